@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# install-deps.sh build|test: installs the Debian packages that building (or building and testing) needs,
+# if any is missing. Uses sudo when not run as root.
+set -euo pipefail
+
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+                qt6-image-formats-plugins libgl-dev fonts-ipafont-gothic)
+test_packages=(xvfb xdotool libxcb1-dev clang libclang-rt-14-dev mingw-w64 g++-mingw-w64-x86-64 wine64)
+
+packages=("${build_packages[@]}")
+[ "${1:-build}" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

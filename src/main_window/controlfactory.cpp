@@ -1,0 +1,51 @@
+#include "main_window/controlfactory.h"
+
+#include "main_window/twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void ControlFactory::place(QWidget *widget, const QString &name, const QRect &twips) const
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twips::toPixels(twips, m_tpp));
+}
+
+QGroupBox *ControlFactory::frame(QWidget *parent, const QString &name, const QRect &twips, const QString &caption)
+{
+    auto *frame = control<QGroupBox>(parent, name, twips);
+    frame->setTitle(caption);
+    return frame;
+}
+
+QLabel *ControlFactory::label(QWidget *parent, const QString &name, const QRect &twips, const QString &text)
+{
+    auto *label = control<QLabel>(parent, name, twips);
+    label->setText(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit *ControlFactory::textBox(QWidget *parent, const QString &name, const QRect &twips, const QString &text,
+                                   const QString &toolTip)
+{
+    auto *box = control<QLineEdit>(parent, name, twips);
+    box->setText(text);
+    box->setToolTip(toolTip);
+    box->setTextMargins(0, 0, 0, 0);
+    return box;
+}
+
+QPushButton *ControlFactory::pictureButton(QWidget *parent, const QString &name, const QRect &twips,
+                                           const QString &picture, QSize pictureSize, const QString &toolTip)
+{
+    auto *button = control<QPushButton>(parent, name, twips);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(pictureSize);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    return button;
+}

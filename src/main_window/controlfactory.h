@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Creates the window's controls from their names and their geometry in twips (left, top, width, height),
+// turned into pixels with the screen's twips per pixel.
+class ControlFactory
+{
+public:
+    ControlFactory(QWidget *window, double twipsPerPixel) : m_window(window), m_tpp(twipsPerPixel) {}
+
+    template <typename Widget>
+    Widget *control(QWidget *parent, const QString &name, const QRect &twips)
+    {
+        auto *widget = new Widget(parent);
+        place(widget, name, twips);
+        return widget;
+    }
+
+    QGroupBox *frame(QWidget *parent, const QString &name, const QRect &twips, const QString &caption);
+    QLabel *label(QWidget *parent, const QString &name, const QRect &twips, const QString &text);
+    QLineEdit *textBox(QWidget *parent, const QString &name, const QRect &twips, const QString &text,
+                       const QString &toolTip);
+    // A button that shows only its picture, centred. Its tool tip also names it for screen readers.
+    QPushButton *pictureButton(QWidget *parent, const QString &name, const QRect &twips, const QString &picture,
+                               QSize pictureSize, const QString &toolTip);
+
+private:
+    void place(QWidget *widget, const QString &name, const QRect &twips) const;
+
+    QWidget *m_window;
+    double m_tpp;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "main_window/sorvanecontrols.h"
+#include "viewer/viewerstate.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class CellViewer;
+class FileDropFilter;
+class FileNavigation;
+class GridInputs;
+class Playback;
+
+// The main window "Sorvane": every control of the program, the state record, and the layout that keeps
+// the window at its minimum size, lets the view frame follow it and centres the cell view.
+class MainWindow : public QWidget, public SorvaneControls
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    [[nodiscard]] const ViewerState &state() const { return m_state; }
+
+    // Centres the cell view in the view frame at the current size of both.
+    void CenterPicture();
+
+    // The screen's twips per pixel, horizontally and vertically. Tests may set them to check the layout
+    // at densities the test screen does not have; 0 goes back to the screen's own.
+    [[nodiscard]] double twipsPerPixelX() const;
+    [[nodiscard]] double twipsPerPixelY() const;
+    void setTwipsPerPixelForTesting(double tpp) { m_testTwipsPerPixel = tpp; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void applyTabOrder();
+    void layoutToSize();
+
+    ViewerState m_state;
+    std::unique_ptr<CellViewer> m_viewer;
+    std::unique_ptr<FileNavigation> m_files;
+    GridInputs *m_gridInputs = nullptr;
+    Playback *m_playback = nullptr;
+    FileDropFilter *m_drops = nullptr;
+    double m_testTwipsPerPixel = 0;
+};

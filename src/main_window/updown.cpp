@@ -1,0 +1,71 @@
+#include "main_window/updown.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+
+UpDown::UpDown(QWidget *parent)
+    : QWidget(parent)
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
+{
+    setFocusPolicy(Qt::TabFocus);
+    for (QToolButton *arrow : {m_up, m_down}) {
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
+    }
+    m_up->setArrowType(Qt::UpArrow);
+    m_down->setArrowType(Qt::DownArrow);
+    m_up->setObjectName(QStringLiteral("up"));
+    m_down->setObjectName(QStringLiteral("down"));
+    connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
+    connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
+    updateArrows();
+}
+
+void UpDown::setRange(int minimum, int maximum)
+{
+    m_minimum = minimum;
+    m_maximum = qMax(minimum, maximum);
+    setValue(m_value);
+    updateArrows();
+}
+
+void UpDown::setValue(int value)
+{
+    value = qBound(m_minimum, value, m_maximum);
+    if (value == m_value)
+        return;
+    m_value = value;
+    updateArrows();
+    Q_EMIT valueChanged(m_value);
+}
+
+void UpDown::resizeEvent(QResizeEvent *)
+{
+    const int upper = height() / 2;
+    m_up->setGeometry(0, 0, width(), upper);
+    m_down->setGeometry(0, upper, width(), height() - upper);
+}
+
+void UpDown::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up)
+        stepUp();
+    else if (event->key() == Qt::Key_Down)
+        stepDown();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void UpDown::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        updateArrows();
+    QWidget::changeEvent(event);
+}
+
+void UpDown::updateArrows()
+{
+    m_up->setEnabled(isEnabled() && m_value < m_maximum);
+    m_down->setEnabled(isEnabled() && m_value > m_minimum);
+}

@@ -1,0 +1,33 @@
+#include "viewer/cellview.h"
+
+#include <QPainter>
+
+CellView::CellView(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setFocusPolicy(Qt::TabFocus);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setBrush(QPalette::Window, colours.brush(QPalette::Button)); // the menu bar's colour
+    setPalette(colours);
+    const int border = 2 * frameWidth();
+    resize(border, border);
+}
+
+void CellView::setCell(const Cell &cell)
+{
+    m_cell = cell;
+    const int border = 2 * frameWidth();
+    resize(cell.size() + QSize(border, border));
+    update();
+}
+
+void CellView::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_cell.source.isNull() || m_cell.rect.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.drawImage(contentsRect().topLeft(), m_cell.source, m_cell.rect);
+}

@@ -1,0 +1,24 @@
+#include "viewer/countreading.h"
+
+#include <cmath>
+#include <limits>
+
+std::optional<qint16> readCount(const QString &text, const QLocale &locale)
+{
+    bool ok = false;
+    const double value = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value); // ties to even in the default rounding mode
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(rounded);
+}
+
+std::optional<qint16> multiplyCounts(qint16 a, qint16 b)
+{
+    const int product = int(a) * int(b);
+    if (product < std::numeric_limits<qint16>::min() || product > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(product);
+}

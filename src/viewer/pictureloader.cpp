@@ -1,0 +1,67 @@
+#include "viewer/pictureloader.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens a regular file for reading. The file is opened without blocking and checked after opening, so that
+// a FIFO or a device node never blocks the window and is never read, whatever the path names by then.
+bool openRegularFile(const QString &path, QFile &file)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+}
+
+void raiseAllocationLimit()
+{
+    // The largest accepted picture at 8 bytes a pixel (16-bit channels), in MiB.
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(int(PictureLoader::MaxPixels * 8 / (1024 * 1024)));
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * qint64(size.height()) > PictureLoader::MaxPixels;
+}
+
+} // namespace
+
+PictureLoader::Result PictureLoader::load(const QString &path)
+{
+    raiseAllocationLimit();
+    QFile file;
+    if (path.isEmpty() || !openRegularFile(path, file))
+        return {Status::OtherFailure, {}};
+
+    QImageReader reader(&file);
+    const QSize announced = reader.size();
+    if (announced.isValid() && tooLarge(announced))
+        return {Status::InvalidPicture, {}};
+
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull() || tooLarge(picture.size()))
+        return {Status::InvalidPicture, {}};
+
+    // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.
+    const QImage::Format paintable =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (picture.format() != paintable)
+        picture.convertTo(paintable);
+    return {Status::Loaded, picture};
+}

@@ -1,0 +1,89 @@
+#include "windowtesting.h"
+
+#include "viewer/cellview.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+namespace windowtesting {
+
+std::unique_ptr<MainWindow> showWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the main window was not exposed");
+    return window;
+}
+
+QColor cellColour(int n)
+{
+    return QColor::fromHsv((n * 47) % 360, 200 + (n % 3) * 20, 120 + (n * 13) % 120);
+}
+
+QImage burst(int columns, int rows, QSize cellSize, int seed)
+{
+    QImage picture(columns * cellSize.width(), rows * cellSize.height(), QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (int n = 0; n < columns * rows; ++n) {
+        const QRect cell(QPoint((n % columns) * cellSize.width(), (n / columns) * cellSize.height()), cellSize);
+        painter.fillRect(cell, cellColour(n + seed));
+    }
+    return picture;
+}
+
+QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture)
+{
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, nullptr, 100))
+        qFatal("could not write %s", qPrintable(path));
+    return path;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write %s", qPrintable(path));
+    return path;
+}
+
+Qt::DropAction dropData(QWidget *target, QMimeData *data)
+{
+    const QPoint centre = target->rect().center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(centre, offered, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    const Qt::DropAction chosen = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+    QDropEvent drop(QPointF(centre), offered, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    delete data;
+    return chosen;
+}
+
+Qt::DropAction dropFiles(QWidget *target, const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return dropData(target, data);
+}
+
+QColor shownColour(const MainWindow &window)
+{
+    const Cell &cell = window.Picture1->cell();
+    if (cell.rect.isEmpty())
+        return {};
+    // What the view paints, read back from the widget itself.
+    const QImage painted = window.Picture1->grab().toImage();
+    return painted.pixelColor(painted.rect().center());
+}
+
+} // namespace windowtesting

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "main_window/mainwindow.h"
+
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class QMimeData;
+
+// Helpers for tests that drive the real main window on the offscreen platform.
+namespace windowtesting {
+
+// A shown main window, ready for input.
+std::unique_ptr<MainWindow> showWindow();
+
+template <typename Widget>
+Widget *control(const QWidget &window, const char *name)
+{
+    auto *widget = window.findChild<Widget *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no control named %s", name);
+    return widget;
+}
+
+// The colour of cell n of a picture made by burst(): every cell a flat colour of its own.
+QColor cellColour(int n);
+
+// A columns x rows burst picture whose cells are cellSize pixels of flat colour, `seed` shifting the
+// colours so that two files differ.
+QImage burst(int columns, int rows, QSize cellSize, int seed = 0);
+
+// Writes a picture file (format from the suffix) into dir and returns its path.
+QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture);
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+
+// Drags the paths over `target` as a file manager would and drops them there. Returns the drop action
+// the target chose on drag-over.
+Qt::DropAction dropFiles(QWidget *target, const QStringList &paths);
+Qt::DropAction dropData(QWidget *target, QMimeData *data);
+
+// The colour at the centre of the cell shown in the cell view.
+QColor shownColour(const MainWindow &window);
+
+} // namespace windowtesting
