@@ -29,8 +29,8 @@ bool FileDropFilter::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList paths = drop->mimeData() ? droppedfiles::localPaths(drop->mimeData()->urls())
-                                                   : QStringList();
+        const QStringList paths =
+            drop->mimeData() ? droppedfiles::localPaths(drop->mimeData()->urls()) : QStringList();
         if (paths.isEmpty()) {
             drop->ignore();
             return true;

@@ -15,8 +15,7 @@ FileNavigation::FileNavigation(SorvaneControls &controls, ViewerState &state, Ce
     , m_state(state)
     , m_viewer(viewer)
     , m_stepper([this](const QString &path) { return load(path); })
-{
-}
+{ }
 
 PictureLoader::Status FileNavigation::load(const QString &path)
 {
@@ -48,9 +47,8 @@ void FileNavigation::FirstFile()
     m_state.PicNum = 0;
     m_viewer.SplitImage(); // a failed split leaves the previous cell on screen; the controls still unlock
     const SorvaneControls &c = m_controls;
-    for (QWidget *control : std::initializer_list<QWidget *>{c.koma, c.TextTate, c.UpDownTate, c.TextYoko,
-                                                             c.UpDownYoko, c.BtnPRE, c.BtnNEXT, c.BtnRESET,
-                                                             c.BtnPreFile, c.BtnNextFile})
+    for (QWidget *control : std::initializer_list<QWidget *> {c.koma, c.TextTate, c.UpDownTate, c.TextYoko,
+             c.UpDownYoko, c.BtnPRE, c.BtnNEXT, c.BtnRESET, c.BtnPreFile, c.BtnNextFile})
         control->setEnabled(true);
 }
 

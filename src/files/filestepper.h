@@ -15,7 +15,9 @@ public:
     // Loads one path; on success the loader has already put the picture where it is shown.
     using Loader = std::function<PictureLoader::Status(const QString &path)>;
 
-    explicit FileStepper(Loader loader) : m_loader(std::move(loader)) {}
+    explicit FileStepper(Loader loader)
+        : m_loader(std::move(loader))
+    { }
 
     // Index of the first path taken from the start of the list, or nothing if every path was passed over.
     // Leaves the state untouched: the caller takes the file.

@@ -13,7 +13,8 @@ void ControlFactory::place(QWidget *widget, const QString &name, const QRect &tw
     widget->setGeometry(twips::toPixels(twips, m_tpp));
 }
 
-QGroupBox *ControlFactory::frame(QWidget *parent, const QString &name, const QRect &twips, const QString &caption)
+QGroupBox *ControlFactory::frame(
+    QWidget *parent, const QString &name, const QRect &twips, const QString &caption)
 {
     auto *frame = control<QGroupBox>(parent, name, twips);
     frame->setTitle(caption);
@@ -29,8 +30,8 @@ QLabel *ControlFactory::label(QWidget *parent, const QString &name, const QRect 
     return label;
 }
 
-QLineEdit *ControlFactory::textBox(QWidget *parent, const QString &name, const QRect &twips, const QString &text,
-                                   const QString &toolTip)
+QLineEdit *ControlFactory::textBox(
+    QWidget *parent, const QString &name, const QRect &twips, const QString &text, const QString &toolTip)
 {
     auto *box = control<QLineEdit>(parent, name, twips);
     box->setText(text);
@@ -40,10 +41,10 @@ QLineEdit *ControlFactory::textBox(QWidget *parent, const QString &name, const Q
 }
 
 QPushButton *ControlFactory::pictureButton(QWidget *parent, const QString &name, const QRect &twips,
-                                           const QString &picture, QSize pictureSize, const QString &toolTip)
+    const QIcon &picture, QSize pictureSize, const QString &toolTip)
 {
     auto *button = control<QPushButton>(parent, name, twips);
-    button->setIcon(QIcon(picture));
+    button->setIcon(picture);
     button->setIconSize(pictureSize);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);

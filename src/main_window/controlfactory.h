@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QGroupBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,9 +16,12 @@ class QPushButton;
 class ControlFactory
 {
 public:
-    ControlFactory(QWidget *window, double twipsPerPixel) : m_window(window), m_tpp(twipsPerPixel) {}
+    ControlFactory(QWidget *window, double twipsPerPixel)
+        : m_window(window)
+        , m_tpp(twipsPerPixel)
+    { }
 
-    template <typename Widget>
+    template<typename Widget>
     Widget *control(QWidget *parent, const QString &name, const QRect &twips)
     {
         auto *widget = new Widget(parent);
@@ -28,10 +32,10 @@ public:
     QGroupBox *frame(QWidget *parent, const QString &name, const QRect &twips, const QString &caption);
     QLabel *label(QWidget *parent, const QString &name, const QRect &twips, const QString &text);
     QLineEdit *textBox(QWidget *parent, const QString &name, const QRect &twips, const QString &text,
-                       const QString &toolTip);
+        const QString &toolTip);
     // A button that shows only its picture, centred. Its tool tip also names it for screen readers.
-    QPushButton *pictureButton(QWidget *parent, const QString &name, const QRect &twips, const QString &picture,
-                               QSize pictureSize, const QString &toolTip);
+    QPushButton *pictureButton(QWidget *parent, const QString &name, const QRect &twips, const QIcon &picture,
+        QSize pictureSize, const QString &toolTip);
 
 private:
     void place(QWidget *widget, const QString &name, const QRect &twips) const;

@@ -27,12 +27,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int StatusBarHeight = 25;       // pixels
-constexpr QSize InitialClient{6525, 7260}; // twips
+constexpr int StatusBarHeight = 25; // pixels
+constexpr QSize InitialClient {6525, 7260}; // twips
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
@@ -48,9 +49,8 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     m_drops = new FileDropFilter(this);
     m_drops->watch(Image1);
     m_drops->watch(Picture1);
-    connect(m_drops, &FileDropFilter::filesDropped, this, [this](const QStringList &paths) {
-        m_files->takeDrop(paths);
-    });
+    connect(m_drops, &FileDropFilter::filesDropped, this,
+        [this](const QStringList &paths) { m_files->takeDrop(paths); });
 
     connect(BtnNEXT, &QPushButton::clicked, this, [this] { m_viewer->nextCell(); });
     connect(BtnPRE, &QPushButton::clicked, this, [this] { m_viewer->previousCell(); });
@@ -71,6 +71,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls()
 {
+    ImageList1.add(QIcon(u":/koma_play.png"_s));
+    ImageList1.add(QIcon(u":/koma_stop.png"_s));
     ControlFactory make(this, twipsPerPixelX());
     const QFont counterFont = uifont::japanese(11.25, true);
 
@@ -84,21 +86,21 @@ void MainWindow::createControls()
     labelFileNum->setAlignment(Qt::AlignCenter);
     labelFileNum->setFont(counterFont);
     labelFileNum->setToolTip(u"現在のﾌｧｲﾙ　/　ﾌｧｲﾙの全数"_s);
-    BtnRESET = make.pictureButton(Frame1, u"BtnRESET"_s, {1500, 960, 1215, 375}, u":/btn_reset.png"_s, {49, 14},
-                                  u"画像を最初のﾌｧｲﾙへ戻します｡"_s);
-    koma = make.pictureButton(Frame1, u"koma"_s, {900, 300, 1065, 465}, u":/koma_play.png"_s, {37, 23},
-                              u"画像の表示開始/停止"_s);
-    BtnPRE = make.pictureButton(Frame1, u"BtnPRE"_s, {600, 300, 315, 465}, u":/btn_pre.png"_s, {9, 17},
-                                u"前の画像へ"_s);
-    BtnPreFile = make.pictureButton(Frame1, u"BtnPreFile"_s, {150, 300, 465, 465}, u":/btn_prefile.png"_s,
-                                    {17, 17}, u"前のﾌｧｲﾙへ"_s);
-    BtnNextFile = make.pictureButton(Frame1, u"BtnNextFile"_s, {2280, 300, 465, 465}, u":/btn_nextfile.png"_s,
-                                     {17, 17}, u"次のﾌｧｲﾙへ"_s);
+    BtnRESET = make.pictureButton(Frame1, u"BtnRESET"_s, {1500, 960, 1215, 375}, QIcon(u":/btn_reset.png"_s),
+        {49, 14}, u"画像を最初のﾌｧｲﾙへ戻します｡"_s);
+    koma = make.pictureButton(Frame1, u"koma"_s, {900, 300, 1065, 465}, ImageList1.picture(ImageList::Play),
+        {37, 23}, u"画像の表示開始/停止"_s);
+    BtnPRE = make.pictureButton(
+        Frame1, u"BtnPRE"_s, {600, 300, 315, 465}, QIcon(u":/btn_pre.png"_s), {9, 17}, u"前の画像へ"_s);
+    BtnPreFile = make.pictureButton(Frame1, u"BtnPreFile"_s, {150, 300, 465, 465},
+        QIcon(u":/btn_prefile.png"_s), {17, 17}, u"前のﾌｧｲﾙへ"_s);
+    BtnNextFile = make.pictureButton(Frame1, u"BtnNextFile"_s, {2280, 300, 465, 465},
+        QIcon(u":/btn_nextfile.png"_s), {17, 17}, u"次のﾌｧｲﾙへ"_s);
     UpDownInterval = make.control<UpDown>(Frame1, u"UpDownInterval"_s, {720, 960, 240, 270});
-    textInterval = make.textBox(Frame1, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s,
-                                u"画像の切替間隔を設定します｡"_s);
-    BtnNEXT = make.pictureButton(Frame1, u"BtnNEXT"_s, {1950, 300, 315, 465}, u":/btn_next.png"_s, {9, 17},
-                                 u"次の画像へ"_s);
+    textInterval = make.textBox(
+        Frame1, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s, u"画像の切替間隔を設定します｡"_s);
+    BtnNEXT = make.pictureButton(
+        Frame1, u"BtnNEXT"_s, {1950, 300, 315, 465}, QIcon(u":/btn_next.png"_s), {9, 17}, u"次の画像へ"_s);
     Frame3 = make.frame(Frame1, u"Frame3"_s, {120, 1440, 1155, 615}, u"画像No."_s);
     labelPicNum = make.label(Frame3, u"labelPicNum"_s, {150, 240, 885, 285}, u"1/1"_s);
     labelPicNum->setAlignment(Qt::AlignCenter);
@@ -113,10 +115,10 @@ void MainWindow::createControls()
     labelMaxNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     UpDownTate = make.control<UpDown>(frmAllImage, u"UpDownTate"_s, {2880, 1560, 240, 270});
     UpDownYoko = make.control<UpDown>(frmAllImage, u"UpDownYoko"_s, {1200, 360, 240, 270});
-    TextYoko = make.textBox(frmAllImage, u"TextYoko"_s, {720, 360, 525, 270}, u"4"_s,
-                            u"画像の高さ方向の分割数を設定します｡"_s);
-    TextTate = make.textBox(frmAllImage, u"TextTate"_s, {2400, 1560, 525, 270}, u"4"_s,
-                            u"画像の幅方向の分割数を設定します｡"_s);
+    TextYoko = make.textBox(
+        frmAllImage, u"TextYoko"_s, {720, 360, 525, 270}, u"4"_s, u"画像の高さ方向の分割数を設定します｡"_s);
+    TextTate = make.textBox(
+        frmAllImage, u"TextTate"_s, {2400, 1560, 525, 270}, u"4"_s, u"画像の幅方向の分割数を設定します｡"_s);
     Label3 = make.label(frmAllImage, u"Label3"_s, {120, 360, 615, 255}, u"分割数"_s);
     Label2 = make.label(frmAllImage, u"Label2"_s, {1800, 1560, 615, 255}, u"分割数"_s);
     Image1 = make.control<ThumbnailView>(frmAllImage, u"Image1"_s, {1560, 300, 1605, 1200});
@@ -136,24 +138,21 @@ void MainWindow::createControls()
     UpDownYoko->setValue(4);
     UpDownInterval->setRange(1, 100);
     UpDownInterval->setValue(5);
-    for (QWidget *idle : std::initializer_list<QWidget *>{BtnRESET, koma, BtnPRE, BtnPreFile, BtnNextFile,
-                                                          BtnNEXT, UpDownTate, UpDownYoko, TextYoko, TextTate})
+    for (QWidget *idle : std::initializer_list<QWidget *> {BtnRESET, koma, BtnPRE, BtnPreFile, BtnNextFile,
+             BtnNEXT, UpDownTate, UpDownYoko, TextYoko, TextTate})
         idle->setEnabled(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(500);
-    ImageList1.add(QIcon(u":/koma_play.png"_s));
-    ImageList1.add(QIcon(u":/koma_stop.png"_s));
 }
 
 void MainWindow::applyTabOrder()
 {
     // The keyboard focus order; frames, labels and the status bar take no focus.
-    const QList<QWidget *> order{textInterval, koma,           BtnPRE,     BtnNEXT,     Picture1,
-                                 TextTate,     TextYoko,       UpDownInterval, UpDownYoko, UpDownTate,
-                                 BtnNextFile,  BtnPreFile,     BtnRESET,   btnVersion};
+    const QList<QWidget *> order {textInterval, koma, BtnPRE, BtnNEXT, Picture1, TextTate, TextYoko,
+        UpDownInterval, UpDownYoko, UpDownTate, BtnNextFile, BtnPreFile, BtnRESET, btnVersion};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }

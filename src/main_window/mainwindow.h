@@ -24,6 +24,7 @@ public:
     ~MainWindow() override;
 
     [[nodiscard]] const ViewerState &state() const { return m_state; }
+    [[nodiscard]] Playback &playback() const { return *m_playback; }
 
     // Centres the cell view in the view frame at the current size of both.
     void CenterPicture();

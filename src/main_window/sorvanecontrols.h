@@ -15,7 +15,8 @@ class UpDown;
 
 // Every control of the main window, under the names by which the rest of the program knows them.
 // The window owns the widgets; the parts of the program that drive them hold a reference to this record.
-struct SorvaneControls {
+struct SorvaneControls
+{
     SimpleStatusBar *StatusBar1 = nullptr;
     QGroupBox *frmAllImage = nullptr;
     QGroupBox *Frame4 = nullptr;

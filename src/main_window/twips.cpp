@@ -22,7 +22,8 @@ int toPixels(double twips, double twipsPerPixel)
 
 QRect toPixels(const QRect &r, double tpp)
 {
-    return {toPixels(r.left(), tpp), toPixels(r.top(), tpp), toPixels(r.width(), tpp), toPixels(r.height(), tpp)};
+    return {
+        toPixels(r.left(), tpp), toPixels(r.top(), tpp), toPixels(r.width(), tpp), toPixels(r.height(), tpp)};
 }
 
 } // namespace twips

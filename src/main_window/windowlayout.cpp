@@ -7,7 +7,7 @@ namespace windowlayout {
 QSize minimumOuterPixels(double tpp)
 {
     return {static_cast<int>(std::ceil(MinOuterWidthTwips / tpp - 1e-9)),
-            static_cast<int>(std::ceil(MinOuterHeightTwips / tpp - 1e-9))};
+        static_cast<int>(std::ceil(MinOuterHeightTwips / tpp - 1e-9))};
 }
 
 QSize viewFrameSize(double outerWidthTwips, int clientHeight, int frameTop, int tppx)

@@ -9,7 +9,7 @@ namespace windowlayout {
 
 constexpr int MinOuterWidthTwips = 6700;
 constexpr int MinOuterHeightTwips = 7000;
-constexpr int FrameWidthMargin = 25;  // pixels between the view frame's width and the window's outer width
+constexpr int FrameWidthMargin = 25; // pixels between the view frame's width and the window's outer width
 constexpr int FrameBottomMargin = 30; // pixels between the view frame's bottom and the client area's bottom
 
 // The smallest outer size in pixels that is not below the minimum in twips.

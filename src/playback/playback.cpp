@@ -13,7 +13,7 @@
 #include <QTimer>
 
 Playback::Playback(SorvaneControls &controls, ViewerState &state, CellViewer &viewer, GridInputs &grid,
-                   FileNavigation &files, QObject *parent)
+    FileNavigation &files, QObject *parent)
     : QObject(parent)
     , m_controls(controls)
     , m_state(state)

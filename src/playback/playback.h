@@ -16,7 +16,7 @@ class Playback : public QObject
 
 public:
     Playback(SorvaneControls &controls, ViewerState &state, CellViewer &viewer, GridInputs &grid,
-             FileNavigation &files, QObject *parent = nullptr);
+        FileNavigation &files, QObject *parent = nullptr);
 
     // Starts or stops playback; the picture is re-cut with the counts in the boxes either way.
     void toggle();

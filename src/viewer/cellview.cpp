@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-CellView::CellView(QWidget *parent) : QFrame(parent)
+CellView::CellView(QWidget *parent)
+    : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);

@@ -22,8 +22,7 @@ CellViewer::CellViewer(SorvaneControls &controls, ViewerState &state, std::funct
     : m_controls(controls)
     , m_state(state)
     , m_centerPicture(std::move(centerPicture))
-{
-}
+{ }
 
 bool CellViewer::SplitImage()
 {

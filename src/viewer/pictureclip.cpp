@@ -20,5 +20,5 @@ std::optional<Cell> PictureClip::cell(int index) const
 {
     if (index < 0 || index >= cellCount())
         return std::nullopt;
-    return Cell{m_picture, cellRect(m_picture.size(), m_columns, m_rows, index)};
+    return Cell {m_picture, cellRect(m_picture.size(), m_columns, m_rows, index)};
 }

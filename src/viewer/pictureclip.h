@@ -7,7 +7,8 @@
 
 // One cell of the grid: the whole picture it was cut from (shared, never copied) and the cell's rectangle
 // in it. Drawing a cell draws that rectangle of the one picture.
-struct Cell {
+struct Cell
+{
     QImage source;
     QRect rect;
 

@@ -1,5 +1,7 @@
 #include "viewer/pictureloader.h"
 
+#include "viewer/jpegscan.h"
+
 #include <QFile>
 #include <QImageReader>
 
@@ -17,7 +19,8 @@ bool openRegularFile(const QString &path, QFile &file)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
@@ -50,12 +53,15 @@ PictureLoader::Result PictureLoader::load(const QString &path)
         return {Status::OtherFailure, {}};
 
     QImageReader reader(&file);
+    const QByteArray format = reader.format(); // known from the content only until the picture is read
     const QSize announced = reader.size();
     if (announced.isValid() && tooLarge(announced))
         return {Status::InvalidPicture, {}};
 
     QImage picture;
     if (!reader.read(&picture) || picture.isNull() || tooLarge(picture.size()))
+        return {Status::InvalidPicture, {}};
+    if (format == "jpeg" && !jpegReachesEnd(file))
         return {Status::InvalidPicture, {}};
 
     // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.

@@ -11,9 +11,10 @@ public:
     enum class Status {
         Loaded,
         InvalidPicture, // the file opened, but is no picture the readers can read (or too large to hold)
-        OtherFailure,   // the file could not be opened: missing, unreadable, a folder, not a regular file
+        OtherFailure, // the file could not be opened: missing, unreadable, a folder, not a regular file
     };
-    struct Result {
+    struct Result
+    {
         Status status = Status::OtherFailure;
         QImage picture; // set when loaded, in a format that paints without conversion
     };

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-ThumbnailView::ThumbnailView(QWidget *parent) : QWidget(parent) {}
+ThumbnailView::ThumbnailView(QWidget *parent)
+    : QWidget(parent)
+{ }
 
 void ThumbnailView::setPicture(const QImage &picture)
 {

@@ -36,9 +36,9 @@ void TestWindowLayout::roundHalfEven()
 void TestWindowLayout::viewFrameAndCentre_data()
 {
     QTest::addColumn<double>("tpp");
-    QTest::addColumn<int>("outerWidth");  // pixels
+    QTest::addColumn<int>("outerWidth"); // pixels
     QTest::addColumn<int>("clientHeight"); // pixels
-    QTest::addColumn<QSize>("picture");    // inner size of the cell view, pixels
+    QTest::addColumn<QSize>("picture"); // inner size of the cell view, pixels
     QTest::addColumn<QSize>("frame");
     QTest::addColumn<QPointF>("pictureTwips");
 
@@ -48,11 +48,11 @@ void TestWindowLayout::viewFrameAndCentre_data()
     QTest::addRow("minimum window") << 15.0 << 447 << 467 << QSize(0, 0) << QSize(422, 269)
                                     << QPointF(3165, 2017.5);
     // A cell larger than the frame gets a negative offset, centred and clipped on both sides.
-    QTest::addRow("cell wider than frame") << 15.0 << 445 << 484 << QSize(640, 400) << QSize(420, 286)
-                                           << QPointF(-1650, -855);
+    QTest::addRow("cell wider than frame")
+        << 15.0 << 445 << 484 << QSize(640, 400) << QSize(420, 286) << QPointF(-1650, -855);
     // 192 dpi: 7.5 twips per pixel, rounded to 8 for the arithmetic.
-    QTest::addRow("7.5 twips per pixel") << 7.5 << 900 << 1000 << QSize(100, 100) << QSize(819, 802)
-                                         << QPointF(2876, 2808);
+    QTest::addRow("7.5 twips per pixel")
+        << 7.5 << 900 << 1000 << QSize(100, 100) << QSize(819, 802) << QPointF(2876, 2808);
 }
 
 void TestWindowLayout::viewFrameAndCentre()

@@ -38,11 +38,15 @@ void TestMainWindow::startState()
     QCOMPARE(window->windowTitle(), u"Sorvane"_s);
     QVERIFY(!window->windowIcon().isNull());
     QCOMPARE(control<SimpleStatusBar>(*window, "StatusBar1")->simpleText(),
-             u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
+        u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
 
-    const QList<std::pair<const char *, QString>> texts{
-        {"labelPicNum", u"1/1"_s}, {"labelFileNum", u"1/1"_s}, {"labelMaxNum", u"16"_s}, {"Label1", u"秒"_s},
-        {"Label2", u"分割数"_s},   {"Label3", u"分割数"_s},
+    const QList<std::pair<const char *, QString>> texts {
+        {"labelPicNum", u"1/1"_s},
+        {"labelFileNum", u"1/1"_s},
+        {"labelMaxNum", u"16"_s},
+        {"Label1", u"秒"_s},
+        {"Label2", u"分割数"_s},
+        {"Label3", u"分割数"_s},
     };
     for (const auto &[name, text] : texts)
         QCOMPARE(control<QLabel>(*window, name)->text(), text);
@@ -51,19 +55,22 @@ void TestMainWindow::startState()
     QCOMPARE(control<QLineEdit>(*window, "textInterval")->text(), u"0.5"_s);
     QCOMPARE(control<QPushButton>(*window, "btnVersion")->text(), u"ﾊﾞｰｼﾞｮﾝ情報"_s);
 
-    const QList<std::pair<const char *, QString>> captions{
-        {"frmAllImage", u"設定"_s}, {"Frame1", u"ｺﾝﾄﾛｰﾙ"_s},   {"Frame2", u"分割総数"_s},
-        {"Frame3", u"画像No."_s}, {"Frame5", u"ﾌｧｲﾙNo."_s}, {"Frame4", QString()},
+    const QList<std::pair<const char *, QString>> captions {
+        {"frmAllImage", u"設定"_s},
+        {"Frame1", u"ｺﾝﾄﾛｰﾙ"_s},
+        {"Frame2", u"分割総数"_s},
+        {"Frame3", u"画像No."_s},
+        {"Frame5", u"ﾌｧｲﾙNo."_s},
+        {"Frame4", QString()},
     };
     for (const auto &[name, caption] : captions)
         QCOMPARE(control<QGroupBox>(*window, name)->title(), caption);
 
     // Until a file has loaded only the interval inputs, the version button and the drop targets work.
-    const QStringList enabled{u"textInterval"_s, u"UpDownInterval"_s, u"btnVersion"_s, u"Image1"_s,
-                              u"Picture1"_s};
-    const QStringList disabled{u"TextTate"_s,   u"TextYoko"_s,   u"UpDownTate"_s, u"UpDownYoko"_s,
-                               u"koma"_s,       u"BtnPRE"_s,     u"BtnNEXT"_s,    u"BtnPreFile"_s,
-                               u"BtnNextFile"_s, u"BtnRESET"_s};
+    const QStringList enabled {
+        u"textInterval"_s, u"UpDownInterval"_s, u"btnVersion"_s, u"Image1"_s, u"Picture1"_s};
+    const QStringList disabled {u"TextTate"_s, u"TextYoko"_s, u"UpDownTate"_s, u"UpDownYoko"_s, u"koma"_s,
+        u"BtnPRE"_s, u"BtnNEXT"_s, u"BtnPreFile"_s, u"BtnNextFile"_s, u"BtnRESET"_s};
     for (const QString &name : enabled)
         QVERIFY2(window->findChild<QWidget *>(name)->isEnabled(), qPrintable(name));
     for (const QString &name : disabled)
@@ -73,10 +80,13 @@ void TestMainWindow::startState()
     QVERIFY(!control<QTimer>(*window, "Timer1")->isActive());
 
     // Picture buttons show only their picture, and their tool tip names them for screen readers.
-    const QList<std::pair<const char *, QString>> tips{
-        {"BtnPreFile", u"前のﾌｧｲﾙへ"_s}, {"BtnPRE", u"前の画像へ"_s},
-        {"koma", u"画像の表示開始/停止"_s}, {"BtnNEXT", u"次の画像へ"_s},
-        {"BtnNextFile", u"次のﾌｧｲﾙへ"_s}, {"BtnRESET", u"画像を最初のﾌｧｲﾙへ戻します｡"_s},
+    const QList<std::pair<const char *, QString>> tips {
+        {"BtnPreFile", u"前のﾌｧｲﾙへ"_s},
+        {"BtnPRE", u"前の画像へ"_s},
+        {"koma", u"画像の表示開始/停止"_s},
+        {"BtnNEXT", u"次の画像へ"_s},
+        {"BtnNextFile", u"次のﾌｧｲﾙへ"_s},
+        {"BtnRESET", u"画像を最初のﾌｧｲﾙへ戻します｡"_s},
     };
     for (const auto &[name, tip] : tips) {
         auto *button = control<QPushButton>(*window, name);
@@ -137,13 +147,12 @@ void TestMainWindow::focusOrder()
     const auto window = showWindow();
     // Enable everything a first file enables, so that the whole chain can be walked.
     for (const char *name : {"koma", "TextTate", "UpDownTate", "TextYoko", "UpDownYoko", "BtnPRE", "BtnNEXT",
-                             "BtnRESET", "BtnPreFile", "BtnNextFile"})
+             "BtnRESET", "BtnPreFile", "BtnNextFile"})
         control<QWidget>(*window, name)->setEnabled(true);
-    const QStringList expected{u"textInterval"_s, u"koma"_s,           u"BtnPRE"_s,     u"BtnNEXT"_s,
-                               u"Picture1"_s,     u"TextTate"_s,       u"TextYoko"_s,   u"UpDownInterval"_s,
-                               u"UpDownYoko"_s,   u"UpDownTate"_s,     u"BtnNextFile"_s, u"BtnPreFile"_s,
-                               u"BtnRESET"_s,     u"btnVersion"_s,     u"textInterval"_s};
-    QStringList visited{QApplication::focusWidget()->objectName()};
+    const QStringList expected {u"textInterval"_s, u"koma"_s, u"BtnPRE"_s, u"BtnNEXT"_s, u"Picture1"_s,
+        u"TextTate"_s, u"TextYoko"_s, u"UpDownInterval"_s, u"UpDownYoko"_s, u"UpDownTate"_s, u"BtnNextFile"_s,
+        u"BtnPreFile"_s, u"BtnRESET"_s, u"btnVersion"_s, u"textInterval"_s};
+    QStringList visited {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.append(QApplication::focusWidget()->objectName());
@@ -184,7 +193,8 @@ void TestMainWindow::viewFrameFollowsWindow()
     // The empty cell view (its border only) is centred in the frame.
     const QSize inner = window->Picture1->innerSize();
     QCOMPARE(window->Picture1->pos(),
-             QPoint(qRound((frame.width() - inner.width()) / 2.0), qRound((frame.height() - inner.height()) / 2.0)));
+        QPoint(
+            qRound((frame.width() - inner.width()) / 2.0), qRound((frame.height() - inner.height()) / 2.0)));
     QCOMPARE(window->StatusBar1->geometry(), QRect(0, client.height() - 25, client.width(), 25));
 }
 
@@ -215,7 +225,8 @@ void TestMainWindow::fractionalTwipsPerPixel()
     QCOMPARE(window->Frame4->size(), QSize(frameWidth, 802));
     // Left: half the difference x 8 twips, placed with the real 7.5 twips per pixel.
     QCOMPARE(window->Picture1->innerSize(), QSize(0, 0));
-    QCOMPARE(window->Picture1->pos(), QPoint(qRound(frameWidth / 2.0 * 8 / 7.5), qRound(802 / 2.0 * 8 / 7.5)));
+    QCOMPARE(
+        window->Picture1->pos(), QPoint(qRound(frameWidth / 2.0 * 8 / 7.5), qRound(802 / 2.0 * 8 / 7.5)));
 }
 
 void TestMainWindow::minimizedChangesNothing()

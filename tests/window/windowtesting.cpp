@@ -22,7 +22,7 @@ std::unique_ptr<MainWindow> showWindow()
 
 QColor cellColour(int n)
 {
-    return QColor::fromHsv((n * 47) % 360, 200 + (n % 3) * 20, 120 + (n * 13) % 120);
+    return QColor(QColor::fromHsv((n * 47) % 360, 200 + (n % 3) * 20, 120 + (n * 13) % 120).rgb());
 }
 
 QImage burst(int columns, int rows, QSize cellSize, int seed)
@@ -30,7 +30,8 @@ QImage burst(int columns, int rows, QSize cellSize, int seed)
     QImage picture(columns * cellSize.width(), rows * cellSize.height(), QImage::Format_RGB32);
     QPainter painter(&picture);
     for (int n = 0; n < columns * rows; ++n) {
-        const QRect cell(QPoint((n % columns) * cellSize.width(), (n / columns) * cellSize.height()), cellSize);
+        const QRect cell(
+            QPoint((n % columns) * cellSize.width(), (n / columns) * cellSize.height()), cellSize);
         painter.fillRect(cell, cellColour(n + seed));
     }
     return picture;

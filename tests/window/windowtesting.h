@@ -18,7 +18,7 @@ namespace windowtesting {
 // A shown main window, ready for input.
 std::unique_ptr<MainWindow> showWindow();
 
-template <typename Widget>
+template<typename Widget>
 Widget *control(const QWidget &window, const char *name)
 {
     auto *widget = window.findChild<Widget *>(QString::fromLatin1(name));
