@@ -1,0 +1,87 @@
+#include "windowtesting.h"
+
+#include "playback/playback.h"
+#include "viewer/thumbnailview.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <malloc.h>
+
+using namespace Qt::StringLiterals;
+using namespace windowtesting;
+
+namespace {
+
+qint64 residentKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryIsMeasurable = false; // the sanitizer's quarantine keeps freed memory on purpose
+#else
+constexpr bool MemoryIsMeasurable = true;
+#endif
+
+} // namespace
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tenThousandPlaybackSteps();
+};
+
+void TestSoak::tenThousandPlaybackSteps()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto window = showWindow();
+    dropFiles(window->Image1,
+        {save(dir, u"a.png"_s, burst(4, 4, QSize(40, 30), 0)),
+            save(dir, u"b.jpg"_s, burst(4, 4, QSize(40, 30), 16)),
+            save(dir, u"c.png"_s, burst(3, 3, QSize(50, 40), 32))});
+    Playback &playback = window->playback();
+    auto play = [&] {
+        playback.toggle();
+        window->Timer1->stop(); // the steps are driven by hand
+    };
+    play();
+
+    qint64 afterFirstThousand = 0;
+    int restarts = 0;
+    for (int step = 1; step <= 10000; ++step) {
+        playback.tick();
+        if (!window->state().Playing) { // after the last cell of the last file
+            QTest::mouseClick(window->BtnRESET, Qt::LeftButton);
+            play();
+            ++restarts;
+        }
+        if (step % 100 == 0)
+            QCoreApplication::processEvents();
+        if (step == 1000) {
+            malloc_trim(0);
+            afterFirstThousand = residentKiB();
+        }
+    }
+    malloc_trim(0);
+    const qint64 growth = residentKiB() - afterFirstThousand;
+    QVERIFY(restarts > 100); // the steps really went through all three files, many times
+    qInfo("resident memory after 1000 steps: %lld KiB, growth to step 10000: %lld KiB", afterFirstThousand,
+        growth);
+    if (MemoryIsMeasurable)
+        QVERIFY2(growth < 1024, qPrintable(u"grew by %1 KiB"_s.arg(growth)));
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
