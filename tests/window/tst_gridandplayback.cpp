@@ -35,6 +35,7 @@ private Q_SLOTS:
     void untakeableIntervalStillPlays();
     void stepsAndDropsDuringPlayback();
     void closingWhilePlayingEndsWithoutAnotherTick();
+    void escapePressesThePlayButton();
 
 private:
     QLineEdit *box(const char *name) const { return control<QLineEdit>(*m_window, name); }
@@ -308,6 +309,17 @@ void TestGridAndPlayback::closingWhilePlayingEndsWithoutAnotherTick()
     const qsizetype atClose = ticks.count();
     QTest::qWait(300);
     QCOMPARE(ticks.count(), atClose);
+}
+
+void TestGridAndPlayback::escapePressesThePlayButton()
+{
+    QTest::keyClick(box("textInterval"), Qt::Key_Escape); // nothing to play yet: the button is disabled
+    QVERIFY(!m_window->state().Playing);
+    dropTextAndTwoPictures();
+    QTest::keyClick(box("textInterval"), Qt::Key_Escape);
+    QVERIFY(m_window->state().Playing);
+    QTest::keyClick(box("TextTate"), Qt::Key_Escape);
+    QVERIFY(!m_window->state().Playing);
 }
 
 QTEST_MAIN(TestGridAndPlayback)
