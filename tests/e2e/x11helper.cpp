@@ -3,7 +3,7 @@
 //   x11helper close WINDOW-ID      asks a window to close (WM_DELETE_WINDOW), as a title bar's close box does
 //   x11helper drag X Y PATH...     shows a small drag source at X,Y; pressing the mouse on it and moving
 //                                  starts a drag of the paths as a file manager's text/uri-list; prints
-//                                  "ready" once shown and the drop action when the drag is over
+//                                  "ready" once it is on screen and the drop action when the drag is over
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -23,7 +24,8 @@ namespace {
 class DragSource : public QWidget
 {
 public:
-    explicit DragSource(const QStringList &paths) : m_paths(paths)
+    explicit DragSource(const QStringList &paths)
+        : m_paths(paths)
     {
         setWindowTitle(QStringLiteral("drag source"));
         setWindowFlag(Qt::X11BypassWindowManagerHint);
@@ -32,6 +34,17 @@ public:
     }
 
 protected:
+    // The server sends the first Expose once the window is mapped: from then on the pointer finds it.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && !m_shown && windowHandle()->isExposed()) {
+            m_shown = true;
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void mouseMoveEvent(QMouseEvent *event) override
     {
         if (!(event->buttons() & Qt::LeftButton) || m_started)
@@ -45,7 +58,10 @@ protected:
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-        std::printf("%s\n", action == Qt::CopyAction ? "copy" : action == Qt::IgnoreAction ? "none" : "other");
+        std::printf("%s\n",
+            action == Qt::CopyAction         ? "copy"
+                : action == Qt::IgnoreAction ? "none"
+                                             : "other");
         std::fflush(stdout);
         // The target reads the data after the drop; stay a moment so that it never finds the source gone.
         QTimer::singleShot(1000, qApp, &QCoreApplication::quit);
@@ -53,6 +69,7 @@ protected:
 
 private:
     QStringList m_paths;
+    bool m_shown = false;
     bool m_started = false;
 };
 
@@ -70,7 +87,7 @@ int closeWindow(xcb_window_t window)
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 2;
-    xcb_client_message_event_t message{};
+    xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
@@ -100,11 +117,9 @@ int main(int argc, char *argv[])
     if (args.size() >= 5 && args.at(1) == QLatin1String("drag")) {
         DragSource source(args.mid(4));
         source.setGeometry(args.at(2).toInt(), args.at(3).toInt(), 60, 60);
+        source.winId(); // the native window, to watch for its exposure before it is shown
+        source.windowHandle()->installEventFilter(&source);
         source.show();
-        QTimer::singleShot(300, &source, [] {
-            std::printf("ready\n");
-            std::fflush(stdout);
-        });
         QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(3); }); // never outlive a stuck test
         return QApplication::exec();
     }
