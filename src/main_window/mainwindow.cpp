@@ -1,5 +1,6 @@
 #include "main_window/mainwindow.h"
 
+#include "about/aboutdialog.h"
 #include "files/filedropfilter.h"
 #include "files/filenavigation.h"
 #include "main_window/controlfactory.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(BtnNextFile, &QPushButton::clicked, this, [this] { m_files->nextFileClicked(); });
     connect(BtnPreFile, &QPushButton::clicked, this, [this] { m_files->previousFileClicked(); });
     connect(BtnRESET, &QPushButton::clicked, this, [this] { m_files->resetClicked(); });
+    connect(btnVersion, &QPushButton::clicked, this, [this] { showAboutDialog(this); });
     // The play/stop button is the window's cancel button: Esc presses it.
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, koma, &QPushButton::click);
 

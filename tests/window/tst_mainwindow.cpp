@@ -29,6 +29,7 @@ private Q_SLOTS:
     void fractionalTwipsPerPixel();
     void minimizedChangesNothing();
     void closingEndsTheEventLoop();
+    void versionButtonOpensTheAboutDialog();
 };
 
 void TestMainWindow::startState()
@@ -252,6 +253,25 @@ void TestMainWindow::closingEndsTheEventLoop()
     exitCode = QCoreApplication::exec();
     QCOMPARE(exitCode, 0);
     QVERIFY(!window->Timer1->isActive());
+}
+
+void TestMainWindow::versionButtonOpensTheAboutDialog()
+{
+    const auto window = showWindow();
+    QStringList seen;
+    for (int opening = 0; opening < 2; ++opening) {
+        QTimer::singleShot(0, window.get(), [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            seen.append(dialog->objectName());
+            QCOMPARE(dialog->parentWidget(), window.get());
+            QVERIFY(dialog->windowTitle().startsWith(u"Sorvane"_s));
+            dialog->close();
+        });
+        QTest::mouseClick(control<QPushButton>(*window, "btnVersion"), Qt::LeftButton);
+    }
+    QCOMPARE(seen, (QStringList{u"frmAbout"_s, u"frmAbout"_s}));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestMainWindow)
