@@ -86,6 +86,7 @@ private Q_SLOTS:
     void textsAtLoad_data();
     void textsAtLoad();
     void loadsAtEveryOpening();
+    void iconAndFixedBorder();
     void keys_data();
     void keys();
     void systemInformation_data();
@@ -133,6 +134,21 @@ void AboutDialogTest::textsAtLoad()
     QFETCH(QString, control);
     QFETCH(QString, text);
     QCOMPARE(control.isEmpty() ? m_dialog->windowTitle() : textOf(m_dialog.get(), control), text);
+}
+
+void AboutDialogTest::iconAndFixedBorder()
+{
+    // The program icon in a box that sizes itself to it, inside a two-pixel sunken border.
+    const auto *icon = m_dialog->findChild<QLabel *>(u"picIcon"_s);
+    QVERIFY(icon);
+    QCOMPARE(icon->pixmap().size(), QSize(32, 32));
+    QCOMPARE(icon->pixmap().toImage().pixelColor(16, 16).alpha(), 255);
+    QCOMPARE(icon->geometry(), QRect(16, 16, 36, 36));
+    QVERIFY(!m_dialog->windowIcon().isNull());
+    // 5730 x 3555 twips, not resizable, without minimize or maximize box.
+    QCOMPARE(m_dialog->size(), QSize(382, 237));
+    QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+    QVERIFY(!(m_dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 void AboutDialogTest::loadsAtEveryOpening()
