@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Sorvane and runs every test: once in a normal build with warnings as errors, then once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Installs what the tests need first.
+# Builds Sorvane and runs every test: once in a normal build with warnings as errors, then the fuzz target
+# for a short while, then every test once more under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer. Installs what the tests need first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -9,6 +10,11 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_WERROR=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --no-tests=error
+
+# The fuzz target, built with clang (libFuzzer, ASan, UBSan) as a CMake project of its own in build/fuzz:
+# 30 s of arbitrary bytes dropped on the window as picture files, starting from a copy of the committed
+# seed corpus. A crash, leak, hang or memory overrun fails the tests.
+fuzz/run.sh 30
 
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVANE_WERROR=ON \

@@ -5,6 +5,7 @@
 #include "about/linklabel.h"
 #include "about/sysinfo.h"
 #include "main_window/controlfactory.h"
+#include "main_window/resourcepictures.h"
 #include "main_window/twips.h"
 #include "main_window/uifont.h"
 
@@ -49,10 +50,7 @@ frmAbout::frmAbout(AboutPlatform &platform, QWidget *owner)
 {
     setObjectName(u"frmAbout"_s);
     setWindowTitle(u"ﾊﾞｰｼﾞｮﾝ情報"_s);
-    QIcon icon;
-    icon.addFile(u":/icon16.png"_s);
-    icon.addFile(u":/icon32.png"_s);
-    setWindowIcon(icon);
+    setWindowIcon(resourcepictures::programIcon());
     setFont(uifont::japanese(9));
     const double tpp = twips::perPixel(logicalDpiX());
     setFixedSize(twips::toPixels(ClientArea.width(), tpp), twips::toPixels(ClientArea.height(), tpp));
@@ -69,13 +67,13 @@ frmAbout::frmAbout(AboutPlatform &platform, QWidget *owner)
 void frmAbout::createControls()
 {
     const double tpp = twips::perPixel(logicalDpiX());
-    ControlFactory make(this, tpp);
+    ControlFactory make(tpp);
 
     picIcon = make.control<QLabel>(this, u"picIcon"_s, {240, 240, 540, 540});
     picIcon->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picIcon->setLineWidth(2);
     picIcon->setFocusPolicy(Qt::TabFocus);
-    const QPixmap picture = QIcon(u":/icon32.png"_s).pixmap(QSize(32, 32));
+    const QPixmap picture = resourcepictures::programIcon().pixmap(QSize(32, 32));
     picIcon->setPixmap(picture);
     const int border = 2 * picIcon->frameWidth();
     picIcon->resize(picture.deviceIndependentSize().toSize() + QSize(border, border));

@@ -16,9 +16,8 @@ class QPushButton;
 class ControlFactory
 {
 public:
-    ControlFactory(QWidget *window, double twipsPerPixel)
-        : m_window(window)
-        , m_tpp(twipsPerPixel)
+    explicit ControlFactory(double twipsPerPixel)
+        : m_tpp(twipsPerPixel)
     { }
 
     template<typename Widget>
@@ -40,6 +39,5 @@ public:
 private:
     void place(QWidget *widget, const QString &name, const QRect &twips) const;
 
-    QWidget *m_window;
     double m_tpp;
 };

@@ -4,6 +4,7 @@
 #include "files/filedropfilter.h"
 #include "files/filenavigation.h"
 #include "main_window/controlfactory.h"
+#include "main_window/resourcepictures.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/twips.h"
 #include "main_window/uifont.h"
@@ -38,7 +39,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
-    setWindowIcon(QIcon(u":/icon32.png"_s));
+    setWindowIcon(resourcepictures::programIcon());
     setFont(uifont::japanese(9));
     createControls();
     applyTabOrder();
@@ -73,9 +74,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls()
 {
-    ImageList1.add(QIcon(u":/koma_play.png"_s));
-    ImageList1.add(QIcon(u":/koma_stop.png"_s));
-    ControlFactory make(this, twipsPerPixelX());
+    ImageList1.add(resourcepictures::icon(u"koma_play"_s));
+    ImageList1.add(resourcepictures::icon(u"koma_stop"_s));
+    ControlFactory make(twipsPerPixelX());
     const QFont counterFont = uifont::japanese(11.25, true);
 
     StatusBar1 = make.control<SimpleStatusBar>(this, u"StatusBar1"_s, {0, 6885, 6525, 375});
@@ -88,21 +89,21 @@ void MainWindow::createControls()
     labelFileNum->setAlignment(Qt::AlignCenter);
     labelFileNum->setFont(counterFont);
     labelFileNum->setToolTip(u"現在のﾌｧｲﾙ　/　ﾌｧｲﾙの全数"_s);
-    BtnRESET = make.pictureButton(Frame1, u"BtnRESET"_s, {1500, 960, 1215, 375}, QIcon(u":/btn_reset.png"_s),
-        {49, 14}, u"画像を最初のﾌｧｲﾙへ戻します｡"_s);
+    BtnRESET = make.pictureButton(Frame1, u"BtnRESET"_s, {1500, 960, 1215, 375},
+        resourcepictures::icon(u"btn_reset"_s), {49, 14}, u"画像を最初のﾌｧｲﾙへ戻します｡"_s);
     koma = make.pictureButton(Frame1, u"koma"_s, {900, 300, 1065, 465}, ImageList1.picture(ImageList::Play),
         {37, 23}, u"画像の表示開始/停止"_s);
-    BtnPRE = make.pictureButton(
-        Frame1, u"BtnPRE"_s, {600, 300, 315, 465}, QIcon(u":/btn_pre.png"_s), {9, 17}, u"前の画像へ"_s);
+    BtnPRE = make.pictureButton(Frame1, u"BtnPRE"_s, {600, 300, 315, 465},
+        resourcepictures::icon(u"btn_pre"_s), {9, 17}, u"前の画像へ"_s);
     BtnPreFile = make.pictureButton(Frame1, u"BtnPreFile"_s, {150, 300, 465, 465},
-        QIcon(u":/btn_prefile.png"_s), {17, 17}, u"前のﾌｧｲﾙへ"_s);
+        resourcepictures::icon(u"btn_prefile"_s), {17, 17}, u"前のﾌｧｲﾙへ"_s);
     BtnNextFile = make.pictureButton(Frame1, u"BtnNextFile"_s, {2280, 300, 465, 465},
-        QIcon(u":/btn_nextfile.png"_s), {17, 17}, u"次のﾌｧｲﾙへ"_s);
+        resourcepictures::icon(u"btn_nextfile"_s), {17, 17}, u"次のﾌｧｲﾙへ"_s);
     UpDownInterval = make.control<UpDown>(Frame1, u"UpDownInterval"_s, {720, 960, 240, 270});
     textInterval = make.textBox(
         Frame1, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s, u"画像の切替間隔を設定します｡"_s);
-    BtnNEXT = make.pictureButton(
-        Frame1, u"BtnNEXT"_s, {1950, 300, 315, 465}, QIcon(u":/btn_next.png"_s), {9, 17}, u"次の画像へ"_s);
+    BtnNEXT = make.pictureButton(Frame1, u"BtnNEXT"_s, {1950, 300, 315, 465},
+        resourcepictures::icon(u"btn_next"_s), {9, 17}, u"次の画像へ"_s);
     Frame3 = make.frame(Frame1, u"Frame3"_s, {120, 1440, 1155, 615}, u"画像No."_s);
     labelPicNum = make.label(Frame3, u"labelPicNum"_s, {150, 240, 885, 285}, u"1/1"_s);
     labelPicNum->setAlignment(Qt::AlignCenter);
@@ -115,6 +116,9 @@ void MainWindow::createControls()
     Frame2 = make.frame(frmAllImage, u"Frame2"_s, {120, 840, 1275, 615}, u"分割総数"_s);
     labelMaxNum = make.label(Frame2, u"labelMaxNum"_s, {480, 240, 480, 240}, u"16"_s);
     labelMaxNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The counters change at every step: painting them opaque spares repainting the frames under them.
+    for (QLabel *counter : {labelPicNum, labelFileNum, labelMaxNum})
+        counter->setAutoFillBackground(true);
     UpDownTate = make.control<UpDown>(frmAllImage, u"UpDownTate"_s, {2880, 1560, 240, 270});
     UpDownYoko = make.control<UpDown>(frmAllImage, u"UpDownYoko"_s, {1200, 360, 240, 270});
     TextYoko = make.textBox(
@@ -125,7 +129,7 @@ void MainWindow::createControls()
     Label2 = make.label(frmAllImage, u"Label2"_s, {1800, 1560, 615, 255}, u"分割数"_s);
     Image1 = make.control<ThumbnailView>(frmAllImage, u"Image1"_s, {1560, 300, 1605, 1200});
     Image1->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
-    Image1->setPicture(QImage(u":/image1_black.png"_s));
+    Image1->setPicture(resourcepictures::image(u"image1_black"_s));
 
     Picture1 = make.control<CellView>(Frame4, u"Picture1"_s, {600, 240, 5295, 2895});
     Picture1->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);

@@ -8,7 +8,8 @@ CellView::CellView(QWidget *parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::TabFocus);
-    setAutoFillBackground(true);
+    // The cell and the border cover the whole box; only a transparent cell needs the background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette colours = palette();
     colours.setBrush(QPalette::Window, colours.brush(QPalette::Button)); // the menu bar's colour
     setPalette(colours);
@@ -26,9 +27,13 @@ void CellView::setCell(const Cell &cell)
 
 void CellView::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
-    if (m_cell.source.isNull() || m_cell.rect.isEmpty())
-        return;
-    QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), m_cell.source, m_cell.rect);
+    {
+        QPainter painter(this);
+        const bool empty = m_cell.source.isNull() || m_cell.rect.isEmpty();
+        if (empty || m_cell.source.hasAlphaChannel())
+            painter.fillRect(contentsRect(), palette().window());
+        if (!empty)
+            painter.drawImage(contentsRect().topLeft(), m_cell.source, m_cell.rect);
+    }
+    QFrame::paintEvent(event); // the border
 }

@@ -1,5 +1,6 @@
 #include "viewer/pictureloader.h"
 
+#include "viewer/containercheck.h"
 #include "viewer/jpegscan.h"
 
 #include <QFile>
@@ -51,6 +52,9 @@ PictureLoader::Result PictureLoader::load(const QString &path)
     QFile file;
     if (path.isEmpty() || !openRegularFile(path, file))
         return {Status::OtherFailure, {}};
+
+    if (!containerClaimsAreBounded(file, MaxPixels))
+        return {Status::InvalidPicture, {}};
 
     QImageReader reader(&file);
     const QByteArray format = reader.format(); // known from the content only until the picture is read

@@ -4,7 +4,9 @@
 
 ThumbnailView::ThumbnailView(QWidget *parent)
     : QWidget(parent)
-{ }
+{
+    setAttribute(Qt::WA_OpaquePaintEvent); // the stretched picture covers the whole box
+}
 
 void ThumbnailView::setPicture(const QImage &picture)
 {
@@ -25,20 +27,22 @@ void ThumbnailView::prepare()
         m_shown = {};
         return;
     }
-    // A large picture is first sampled down to a few times the box, so that the smooth pass that follows
-    // reads a small picture instead of every pixel of the whole one.
+    // A large picture is first sampled down to twice the box, so that the smooth pass that follows reads
+    // a small picture instead of every pixel of the whole one.
     QImage source = m_picture;
-    const QSize coarse = box * 4;
-    if (source.width() > coarse.width() * 2 || source.height() > coarse.height() * 2)
-        source = source.scaled(coarse, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QSize coarse = box * 2;
+    if (source.width() > coarse.width() || source.height() > coarse.height())
+        source =
+            source.scaled(coarse.boundedTo(source.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_shown = QPixmap::fromImage(source.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_shown.setDevicePixelRatio(devicePixelRatioF());
 }
 
 void ThumbnailView::paintEvent(QPaintEvent *)
 {
-    if (m_shown.isNull())
-        return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_shown);
+    if (m_shown.isNull() || m_shown.hasAlphaChannel())
+        painter.fillRect(rect(), palette().window());
+    if (!m_shown.isNull())
+        painter.drawPixmap(0, 0, m_shown);
 }

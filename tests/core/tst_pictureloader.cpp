@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -67,6 +68,23 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
 }
 
+struct BoundedLoad
+{
+    int status = -1; // -1: the process did not end normally
+    qint64 peakKiB = 0;
+};
+
+// Loads the file in a process of its own, its address space bounded or not (see loadonce.cpp).
+BoundedLoad loadAlone(const QString &path, bool bounded)
+{
+    QProcess child;
+    child.start(
+        QStringLiteral(SORVANE_LOADONCE), bounded ? QStringList {path, u"bounded"_s} : QStringList {path});
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {child.exitCode(), child.readAllStandardOutput().trimmed().toLongLong()};
+}
+
 } // namespace
 
 class TestPictureLoader : public QObject
@@ -79,6 +97,8 @@ private Q_SLOTS:
     void outcomes();
     void notRegularFiles_data();
     void notRegularFiles();
+    void fuzzFindings_data();
+    void fuzzFindings();
     void unreadableFileIsTaken();
     void loadedPictureIsPaintable();
 
@@ -168,6 +188,42 @@ void TestPictureLoader::notRegularFiles()
     const PictureLoader::Result result = PictureLoader::load(path);
     QCOMPARE(result.status, Status::OtherFailure);
     QVERIFY(result.picture.isNull());
+}
+
+void TestPictureLoader::fuzzFindings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Status>("status");
+    // Readers that announce no size before decoding: sound files of their formats still load...
+    QTest::addRow("MNG") << u"corpus/burst_4x4.mng"_s << Status::Loaded;
+    QTest::addRow("ICNS") << u"corpus/burst_4x4.icns"_s << Status::Loaded;
+    // ...while claims their decoders would reserve gigabytes for are refused before decoding.
+    QTest::addRow("MNG header claiming 24 x 3573547024")
+        << u"crashes/mng-ihdr-height-3573547024-reserves-3.6gib.mng"_s << Status::InvalidPicture;
+    QTest::addRow("MNG frame claiming 24 x 16797252")
+        << u"crashes/mng-mhdr-24x16797252-fills-1.5gib.mng"_s << Status::InvalidPicture;
+    QTest::addRow("MNG frame whose pixel count overflows 64 bits signed")
+        << u"crashes/mng-mhdr-4026531839x4293394431-overflows-the-pixel-count.mng"_s
+        << Status::InvalidPicture;
+    QTest::addRow("ICNS entry longer than the file")
+        << u"crashes/icns-toc-entry-length-4278190431-reserves-4gib.icns"_s << Status::InvalidPicture;
+    QTest::addRow("ICNS entry longer than the file, as found")
+        << u"crashes/icns-toc-entry-length-4278190431-reserves-4gib-as-found.icns"_s
+        << Status::InvalidPicture;
+}
+
+void TestPictureLoader::fuzzFindings()
+{
+    QFETCH(QString, file);
+    QFETCH(Status, status);
+    const QString path = QStringLiteral(SORVANE_SOURCE_DIR "/fuzz/") + file;
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    // Where memory is short, the load neither aborts nor gives another outcome...
+    QCOMPARE(loadAlone(path, true).status, int(status));
+    // ...and where it is not, the load takes no more than a small picture needs.
+    const BoundedLoad load = loadAlone(path, false);
+    QCOMPARE(load.status, int(status));
+    QVERIFY2(load.peakKiB < 400 * 1024, qPrintable(u"peak of %1 KiB"_s.arg(load.peakKiB)));
 }
 
 void TestPictureLoader::unreadableFileIsTaken()

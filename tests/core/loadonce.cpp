@@ -1,0 +1,45 @@
+// loadonce PATH [bounded]: loads one picture file with the program's loader, exits with the load's outcome
+// and prints the peak of its resident memory in KiB. With "bounded" its address space is limited to what
+// the process has plus 1.5 GiB, as on a system without overcommit, where a decoder that reserves gigabytes
+// fails or aborts instead of getting untouched pages.
+#include "viewer/pictureloader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+
+qint64 statusKiB(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 100;
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizer's shadow memory needs an unlimited address space
+    if (argc > 2) {
+        const auto limit = rlim_t(statusKiB("VmSize:") * 1024 + (qint64(3) << 29));
+        const rlimit bounded {limit, limit};
+        ::setrlimit(RLIMIT_AS, &bounded);
+    }
+#endif
+    const PictureLoader::Status status = PictureLoader::load(QString::fromLocal8Bit(argv[1])).status;
+    std::printf("%lld\n", statusKiB("VmHWM:"));
+    return int(status);
+}
