@@ -4,28 +4,13 @@
 // fails or aborts instead of getting untouched pages.
 #include "viewer/pictureloader.h"
 
+#include "procstatus.h"
+
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
 #include <sys/resource.h>
-
-namespace {
-
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -34,12 +19,12 @@ int main(int argc, char *argv[])
         return 100;
 #if !defined(__SANITIZE_ADDRESS__) // the sanitizer's shadow memory needs an unlimited address space
     if (argc > 2) {
-        const auto limit = rlim_t(statusKiB("VmSize:") * 1024 + (qint64(3) << 29));
+        const auto limit = rlim_t(procStatusKiB("VmSize:") * 1024 + (qint64(3) << 29));
         const rlimit bounded {limit, limit};
         ::setrlimit(RLIMIT_AS, &bounded);
     }
 #endif
     const PictureLoader::Status status = PictureLoader::load(QString::fromLocal8Bit(argv[1])).status;
-    std::printf("%lld\n", statusKiB("VmHWM:"));
+    std::printf("%lld\n", procStatusKiB("VmHWM:"));
     return int(status);
 }

@@ -1,5 +1,7 @@
 #include "windowtesting.h"
 
+#include "procstatus.h"
+
 #include "main_window/simplestatusbar.h"
 #include "playback/playback.h"
 #include "viewer/cellview.h"
@@ -80,18 +82,6 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 } // namespace
 
 class TestHostileInputs : public QObject
@@ -167,13 +157,13 @@ void TestHostileInputs::dropped()
         QSKIP("this fixture cannot be made here (a file without read permission, when running as root)");
     const QString good = save(*m_dir, u"good.png"_s, burst(4, 4, QSize(5, 5), 20));
 
-    const qint64 rssBefore = statusKiB("VmRSS:");
+    const qint64 rssBefore = procStatusKiB("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     dropFiles(m_window->Image1, {hostile, good});
     QVERIFY2(clock.elapsed() < 10000, "the drop took too long"); // a hang shows up here, not as a time-out
-    QVERIFY2(statusKiB("VmRSS:") - rssBefore < 256 * 1024, "the drop kept a lot of memory");
-    QVERIFY2(statusKiB("VmHWM:") < 2 * 1024 * 1024, "the drop took a lot of memory");
+    QVERIFY2(procStatusKiB("VmRSS:") - rssBefore < 256 * 1024, "the drop kept a lot of memory");
+    QVERIFY2(procStatusKiB("VmHWM:") < 2 * 1024 * 1024, "the drop took a lot of memory");
 
     if (skipped) {
         QCOMPARE(m_window->state().FileNum, qint16(1));

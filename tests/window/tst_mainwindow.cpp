@@ -270,7 +270,7 @@ void TestMainWindow::versionButtonOpensTheAboutDialog()
         });
         QTest::mouseClick(control<QPushButton>(*window, "btnVersion"), Qt::LeftButton);
     }
-    QCOMPARE(seen, (QStringList{u"frmAbout"_s, u"frmAbout"_s}));
+    QCOMPARE(seen, (QStringList {u"frmAbout"_s, u"frmAbout"_s}));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

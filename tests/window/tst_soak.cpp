@@ -1,5 +1,7 @@
 #include "windowtesting.h"
 
+#include "procstatus.h"
+
 #include "playback/playback.h"
 #include "viewer/thumbnailview.h"
 
@@ -13,18 +15,6 @@ using namespace Qt::StringLiterals;
 using namespace windowtesting;
 
 namespace {
-
-qint64 residentKiB()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool MemoryIsMeasurable = false; // the sanitizer's quarantine keeps freed memory on purpose
@@ -71,11 +61,11 @@ void TestSoak::tenThousandPlaybackSteps()
             QCoreApplication::processEvents();
         if (step == 1000) {
             malloc_trim(0);
-            afterFirstThousand = residentKiB();
+            afterFirstThousand = procStatusKiB("VmRSS:");
         }
     }
     malloc_trim(0);
-    const qint64 growth = residentKiB() - afterFirstThousand;
+    const qint64 growth = procStatusKiB("VmRSS:") - afterFirstThousand;
     QVERIFY(restarts > 100); // the steps really went through all three files, many times
     qInfo("resident memory after 1000 steps: %lld KiB, growth to step 10000: %lld KiB", afterFirstThousand,
         growth);
