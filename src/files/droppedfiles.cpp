@@ -1,5 +1,7 @@
 #include "files/droppedfiles.h"
 
+#include <algorithm>
+
 namespace droppedfiles {
 
 QStringList localPaths(const QList<QUrl> &urls)
@@ -10,6 +12,11 @@ QStringList localPaths(const QList<QUrl> &urls)
             paths.append(url.toLocalFile());
     }
     return paths;
+}
+
+bool carriesLocalFiles(const QList<QUrl> &urls)
+{
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
 }
 
 } // namespace droppedfiles

@@ -12,5 +12,7 @@ namespace droppedfiles {
 constexpr qsizetype MaxFiles = 32767;
 
 [[nodiscard]] QStringList localPaths(const QList<QUrl> &urls);
+// Whether any of the URLs is a local file: what a drag over the window asks at every move.
+[[nodiscard]] bool carriesLocalFiles(const QList<QUrl> &urls);
 
 } // namespace droppedfiles

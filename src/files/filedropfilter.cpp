@@ -19,7 +19,7 @@ bool FileDropFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         const QMimeData *data = drag->mimeData();
-        if (data && !droppedfiles::localPaths(data->urls()).isEmpty()) {
+        if (data && droppedfiles::carriesLocalFiles(data->urls())) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
         } else {

@@ -154,13 +154,11 @@ void TestGridAndPlayback::gridSpinners()
 
 void TestGridAndPlayback::playsThroughEveryReadableFile()
 {
-    const QStringList files = dropTextAndTwoPictures();
+    dropTextAndTwoPictures();
     box("textInterval")->setText(u"0.1"_s);
     QCOMPARE(m_window->Timer1->interval(), 100);
     QVERIFY(showsFace(ImageList::Play));
 
-    QStringList shown;
-    connect(control<QLabel>(*m_window, "labelPicNum"), &QLabel::linkActivated, this, [] {});
     click("koma");
     QVERIFY(m_window->state().Playing);
     QVERIFY(m_window->Timer1->isActive());
@@ -176,7 +174,6 @@ void TestGridAndPlayback::playsThroughEveryReadableFile()
     QVERIFY(!m_window->Timer1->isActive());
     QVERIFY(showsFace(ImageList::Play));
     QVERIFY(gridUnlocked());
-    Q_UNUSED(files);
 }
 
 void TestGridAndPlayback::oneCellGridMovesOnEveryTick()
