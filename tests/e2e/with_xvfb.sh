@@ -2,7 +2,11 @@
 # with_xvfb.sh COMMAND [ARGS...]: runs the command against an X server of its own, on a free display,
 # with no D-Bus session bus (Qt otherwise waits for one for seconds after start).
 set -euo pipefail
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
+if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed"
+    [ "${CI:-}" = true ] && exit 1 # a test that skips in CI has not run
+    exit 77
+fi
 
 fifo_dir=$(mktemp -d)
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$fifo_dir"' EXIT

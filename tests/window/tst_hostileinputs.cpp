@@ -1,6 +1,7 @@
 #include "windowtesting.h"
 
 #include "procstatus.h"
+#include "unprivileged.h"
 
 #include "main_window/simplestatusbar.h"
 #include "playback/playback.h"
@@ -144,7 +145,8 @@ void TestHostileInputs::dropped_data()
     }) << false;
     QTest::addRow("no read permission") << Maker([=](const QTemporaryDir &dir) {
         const QString path = writeFile(dir, u"locked.png"_s, png);
-        return ::geteuid() != 0 && QFile::setPermissions(path, QFileDevice::WriteOwner) ? path : QString();
+        return !unprivileged::needed() && QFile::setPermissions(path, QFileDevice::WriteOwner) ? path
+                                                                                               : QString();
     }) << false;
 }
 
@@ -153,8 +155,13 @@ void TestHostileInputs::dropped()
     QFETCH(Maker, make);
     QFETCH(bool, skipped);
     const QString hostile = make(*m_dir);
-    if (hostile.isEmpty())
-        QSKIP("this fixture cannot be made here (a file without read permission, when running as root)");
+    if (hostile.isEmpty()) {
+        // A file without read permission, when running as root: the case runs as nobody instead.
+        QVERIFY(unprivileged::needed());
+        QByteArray said;
+        QVERIFY2(unprivileged::rerunCurrentTest(&said), said.constData());
+        return;
+    }
     const QString good = save(*m_dir, u"good.png"_s, burst(4, 4, QSize(5, 5), 20));
 
     const qint64 rssBefore = procStatusKiB("VmRSS:");
