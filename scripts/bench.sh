@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_BENCH=ON -DSORVANE_BUILD_TESTS=OFF
-cmake --build build/bench
+cmake --preset bench
+cmake --build --preset bench
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
