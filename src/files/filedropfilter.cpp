@@ -6,6 +6,20 @@
 #include <QMimeData>
 #include <QWidget>
 
+namespace {
+
+// The dragged file list, or nothing where the source does not offer to copy. Qt would turn a copy the
+// source does not offer into the action the source proposes, so copy is asked for only where offered.
+QByteArray offeredUriList(const QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data || !event->possibleActions().testFlag(Qt::CopyAction))
+        return {};
+    return data->data(QString::fromLatin1(droppedfiles::UriListType));
+}
+
+} // namespace
+
 void FileDropFilter::watch(QWidget *target)
 {
     target->setAcceptDrops(true);
@@ -18,8 +32,7 @@ bool FileDropFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        const QMimeData *data = drag->mimeData();
-        if (data && droppedfiles::carriesLocalFiles(data->urls())) {
+        if (droppedfiles::carriesLocalFiles(offeredUriList(drag))) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
         } else {
@@ -29,15 +42,14 @@ bool FileDropFilter::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList paths =
-            drop->mimeData() ? droppedfiles::localPaths(drop->mimeData()->urls()) : QStringList();
-        if (paths.isEmpty()) {
+        const QList<ListedFile> files = droppedfiles::localFiles(offeredUriList(drop));
+        if (files.isEmpty()) {
             drop->ignore();
             return true;
         }
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        Q_EMIT filesDropped(paths);
+        Q_EMIT filesDropped(files);
         return true;
     }
     default:

@@ -3,20 +3,24 @@
 #include "files/filestepper.h"
 
 class CellViewer;
+class DropBalloon;
 struct SorvaneControls;
 struct ViewerState;
 
-// The current file among the dropped paths: the first readable one after a drop or a reset, and the
+// The current file among the dropped files: the first readable one after a drop or a reset, and the
 // steps forward and back of the two file buttons and of playback.
 class FileNavigation
 {
 public:
     FileNavigation(SorvaneControls &controls, ViewerState &state, CellViewer &viewer);
 
-    // Replaces the file list with the dropped paths and shows the first readable one.
-    void takeDrop(const QStringList &paths);
+    // Shows the first readable one of the dropped files, which then replace the file list. A drop of which
+    // no file can be taken changes nothing; a balloon at the thumbnail says so, and says when a drop had
+    // more files than the list holds.
+    void takeDrop(QList<ListedFile> files);
 
     void FirstFile();
+    // A failed step leaves FileNum, and all that is shown, on the file that was current.
     bool NextFile();
     bool PreFile();
 
@@ -25,11 +29,13 @@ public:
     void resetClicked() { FirstFile(); }
 
 private:
-    PictureLoader::Status load(const QString &path);
+    PictureLoader::Status load(const ListedFile &file);
+    void take(qint16 index);
     void showPath();
 
     SorvaneControls &m_controls;
     ViewerState &m_state;
     CellViewer &m_viewer;
     FileStepper m_stepper;
+    DropBalloon *m_balloon; // owned by the window
 };

@@ -1,32 +1,30 @@
 #include "files/filestepper.h"
 
-bool FileStepper::taken(const ViewerState &state, qint16 index) const
+#include <limits>
+
+bool FileStepper::taken(const QList<ListedFile> &files, qsizetype count, int index) const
 {
-    // Indices outside the list (FileNum may point past a shorter list after a drop) are never read.
-    if (index < 0 || index >= state.FileMax || index >= state.FileList.size())
+    // Indices outside the list are never read.
+    if (index < 0 || index >= count || index >= files.size())
         return false;
-    return m_loader(state.FileList.at(index)) != PictureLoader::Status::InvalidPicture;
+    return m_loader(files.at(index)) != PictureLoader::Status::InvalidPicture;
 }
 
-std::optional<qint16> FileStepper::findFirst(const ViewerState &state) const
+std::optional<qint16> FileStepper::findFirst(const QList<ListedFile> &files) const
 {
-    for (qint16 i = 0; i < state.FileMax; ++i) {
-        if (taken(state, i))
-            return i;
+    const qsizetype count = qMin(files.size(), qsizetype(std::numeric_limits<qint16>::max()));
+    for (int i = 0; i < count; ++i) {
+        if (taken(files, count, i))
+            return qint16(i);
     }
     return std::nullopt;
 }
 
 bool FileStepper::next(ViewerState &state) const
 {
-    state.FileNum = qint16(state.FileNum + 1);
-    if (state.FileNum >= state.FileMax) {
-        state.FileNum = qint16(state.FileMax - 1);
-        return false;
-    }
-    for (qint16 i = state.FileNum; i < state.FileMax; ++i) {
-        if (taken(state, i)) {
-            state.FileNum = i;
+    for (int i = state.FileNum + 1; i < state.FileMax; ++i) {
+        if (taken(state.FileList, state.FileMax, i)) {
+            state.FileNum = qint16(i);
             return true;
         }
     }
@@ -35,14 +33,9 @@ bool FileStepper::next(ViewerState &state) const
 
 bool FileStepper::previous(ViewerState &state) const
 {
-    state.FileNum = qint16(state.FileNum - 1);
-    if (state.FileNum < 0) {
-        state.FileNum = 0;
-        return false;
-    }
-    for (qint16 i = state.FileNum; i >= 0; --i) {
-        if (taken(state, i)) {
-            state.FileNum = i;
+    for (int i = state.FileNum - 1; i >= 0; --i) {
+        if (taken(state.FileList, state.FileMax, i)) {
+            state.FileNum = qint16(i);
             return true;
         }
     }

@@ -52,7 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_drops->watch(Image1);
     m_drops->watch(Picture1);
     connect(m_drops, &FileDropFilter::filesDropped, this,
-        [this](const QStringList &paths) { m_files->takeDrop(paths); });
+        [this](const QList<ListedFile> &files) { m_files->takeDrop(files); });
 
     connect(BtnNEXT, &QPushButton::clicked, this, [this] { m_viewer->nextCell(); });
     connect(BtnPRE, &QPushButton::clicked, this, [this] { m_viewer->previousCell(); });

@@ -53,7 +53,10 @@ void Playback::tick()
             m_state.PicNum = 0;
             m_viewer.SplitImage();
         } else {
-            toggle(); // stops; its split brings the cell index back to 0
+            // The end of the list: stop on the first cell of the file still shown, with the cell index on
+            // it even where the stop's split cannot cut the grid in the boxes.
+            m_state.PicNum = 0;
+            toggle();
         }
     }
     m_viewer.ShowPic();

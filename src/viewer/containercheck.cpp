@@ -1,5 +1,7 @@
 #include "viewer/containercheck.h"
 
+#include "viewer/iconcheck.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -19,14 +21,14 @@ bool mngBounded(QIODevice &device, qint64 maxPixels)
     for (;;) {
         const QByteArray head = device.read(16); // length, type and the first 8 bytes of data
         if (head.size() < 8)
-            return true; // the decoder reports a cut-off file itself
+            return false; // cut off before MEND
         const quint32 length = bigEndian(head, 0);
         const QByteArray type = head.mid(4, 4);
         if (qint64(length) > device.size())
             return false;
         if (type == "MHDR" || type == "IHDR" || type == "JHDR" || type == "BASI") {
             if (head.size() < 16)
-                return true;
+                return false;
             if (quint64(bigEndian(head, 8)) * bigEndian(head, 12)
                 > quint64(maxPixels)) // fits: both below 2^32
                 return false;
@@ -34,7 +36,7 @@ bool mngBounded(QIODevice &device, qint64 maxPixels)
         if (type == "MEND")
             return true;
         if (!device.seek(device.pos() - head.size() + 8 + qint64(length) + 4))
-            return true;
+            return false;
     }
 }
 
@@ -68,6 +70,13 @@ bool icnsBounded(QIODevice &device)
     return true;
 }
 
+// Icons have no signature: two zero bytes, the type (1 icon, 2 cursor) and a number of entries above 0.
+bool looksLikeIcon(const QByteArray &head)
+{
+    return head.size() == 8 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0
+        && (head[4] != 0 || head[5] != 0);
+}
+
 } // namespace
 
 bool containerClaimsAreBounded(QIODevice &device, qint64 maxPixels)
@@ -78,6 +87,8 @@ bool containerClaimsAreBounded(QIODevice &device, qint64 maxPixels)
         bounded = mngBounded(device, maxPixels);
     else if (signature.startsWith("icns"))
         bounded = icnsBounded(device);
+    else if (looksLikeIcon(signature))
+        bounded = iconIsBounded(device, maxPixels);
     else
         return true;
     return device.seek(0) && bounded;

@@ -2,69 +2,9 @@
 
 #include <QIODevice>
 
-#include <cstring>
+#include "viewer/bytereader.h"
 
 namespace {
-
-// Reads the device in large chunks, so that scanning an entropy-coded segment costs one memchr per
-// 0xFF byte rather than one call per byte.
-class ByteReader
-{
-public:
-    explicit ByteReader(QIODevice &device)
-        : m_device(device)
-    { }
-
-    bool next(unsigned char &byte)
-    {
-        if (m_pos == m_buffer.size() && !refill())
-            return false;
-        byte = static_cast<unsigned char>(m_buffer.at(m_pos++));
-        return true;
-    }
-
-    // Moves on to just after the next 0xFF byte.
-    bool skipPastFF()
-    {
-        for (;;) {
-            const char *start = m_buffer.constData() + m_pos;
-            const auto *found =
-                static_cast<const char *>(std::memchr(start, 0xFF, size_t(m_buffer.size() - m_pos)));
-            if (found) {
-                m_pos += (found - start) + 1;
-                return true;
-            }
-            m_pos = m_buffer.size();
-            if (!refill())
-                return false;
-        }
-    }
-
-    bool skip(qint64 count)
-    {
-        const qint64 buffered = m_buffer.size() - m_pos;
-        if (count <= buffered) {
-            m_pos += count;
-            return true;
-        }
-        m_pos = m_buffer.size();
-        const qint64 target = m_device.pos() + (count - buffered);
-        return target <= m_device.size() && m_device.seek(target);
-    }
-
-private:
-    bool refill()
-    {
-        m_buffer = m_device.read(ChunkSize);
-        m_pos = 0;
-        return !m_buffer.isEmpty();
-    }
-
-    static constexpr qint64 ChunkSize = 1 << 20;
-    QIODevice &m_device;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-};
 
 constexpr unsigned char SOI = 0xD8, EOI = 0xD9, SOS = 0xDA, TEM = 0x01;
 
@@ -88,7 +28,7 @@ bool jpegReachesEnd(QIODevice &device)
     for (;;) {
         // Find the next marker: 0xFF, any fill bytes, then a code. In a scan, 0xFF 0x00 is a data byte
         // and restart markers belong to the scan.
-        if (!in.skipPastFF())
+        if (!in.skipPast(0xFF))
             return false;
         unsigned char marker = 0;
         do {

@@ -1,7 +1,7 @@
 #include "viewer/pictureloader.h"
 
 #include "viewer/containercheck.h"
-#include "viewer/jpegscan.h"
+#include "viewer/formatcheck.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -14,10 +14,9 @@ namespace {
 
 // Opens a regular file for reading. The file is opened without blocking and checked after opening, so that
 // a FIFO or a device node never blocks the window and is never read, whatever the path names by then.
-bool openRegularFile(const QString &path, QFile &file)
+bool openRegularFile(const QByteArray &nativePath, QFile &file)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info
@@ -48,9 +47,15 @@ bool tooLarge(QSize size)
 
 PictureLoader::Result PictureLoader::load(const QString &path)
 {
+    return load(QFile::encodeName(path));
+}
+
+PictureLoader::Result PictureLoader::load(const QByteArray &nativePath)
+{
     raiseAllocationLimit();
     QFile file;
-    if (path.isEmpty() || !openRegularFile(path, file))
+    // A NUL byte would end the path early, naming another file.
+    if (nativePath.isEmpty() || nativePath.contains('\0') || !openRegularFile(nativePath, file))
         return {Status::OtherFailure, {}};
 
     if (!containerClaimsAreBounded(file, MaxPixels))
@@ -65,7 +70,7 @@ PictureLoader::Result PictureLoader::load(const QString &path)
     QImage picture;
     if (!reader.read(&picture) || picture.isNull() || tooLarge(picture.size()))
         return {Status::InvalidPicture, {}};
-    if (format == "jpeg" && !jpegReachesEnd(file))
+    if (!pictureReachesEnd(file, format))
         return {Status::InvalidPicture, {}};
 
     // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.

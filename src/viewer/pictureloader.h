@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -23,5 +24,9 @@ public:
     // refused from their header, before any memory is taken for them.
     static constexpr qint64 MaxPixels = qint64(1) << 28;
 
+    // A cut-off file, one that ends before what its own structure declares, is an invalid picture too.
     [[nodiscard]] static Result load(const QString &path);
+    // The same for a path as the file system has it, for names that are no valid text in the locale's
+    // encoding (Latin-1 or Shift_JIS bytes under UTF-8): the bytes are opened as they are.
+    [[nodiscard]] static Result load(const QByteArray &nativePath);
 };

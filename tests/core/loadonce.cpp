@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         ::setrlimit(RLIMIT_AS, &bounded);
     }
 #endif
-    const PictureLoader::Status status = PictureLoader::load(QString::fromLocal8Bit(argv[1])).status;
+    const PictureLoader::Status status = PictureLoader::load(QByteArray(argv[1])).status;
     std::printf("%lld\n", procStatusKiB("VmHWM:"));
     return int(status);
 }

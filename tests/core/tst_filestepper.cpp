@@ -9,8 +9,9 @@ using Status = PictureLoader::Status;
 class FakeLoader
 {
 public:
-    Status operator()(const QString &path)
+    Status operator()(const ListedFile &file)
     {
+        const QString &path = file.shownPath;
         m_loaded.append(path);
         if (path.startsWith(u'p'))
             return Status::Loaded;
@@ -31,11 +32,18 @@ private Q_SLOTS:
     void previousFromBeyondAShorterList();
 
 private:
-    static ViewerState state(const QStringList &files, qint16 current)
+    static QList<ListedFile> listed(const QStringList &names)
+    {
+        QList<ListedFile> files;
+        for (const QString &name : names)
+            files.append({name.toUtf8(), name});
+        return files;
+    }
+    static ViewerState state(const QStringList &names, qint16 current)
     {
         ViewerState s;
-        s.FileList = files;
-        s.FileMax = qint16(files.size());
+        s.FileList = listed(names);
+        s.FileMax = qint16(names.size());
         s.FileNum = current;
         return s;
     }
@@ -62,8 +70,7 @@ void TestFileStepper::findFirst()
     QFETCH(QStringList, loaded);
     FakeLoader loader;
     const FileStepper stepper(std::ref(loader));
-    const ViewerState before = state(files, 7);
-    const std::optional<qint16> found = stepper.findFirst(before);
+    const std::optional<qint16> found = stepper.findFirst(listed(files));
     QCOMPARE(found.value_or(-1), first);
     QCOMPARE(loader.m_loaded, loaded);
 }
@@ -82,14 +89,16 @@ void TestFileStepper::steps_data()
         << files << 0 << true << true << 3 << QStringList {u"t1"_s, u"t2"_s, u"p3"_s};
     QTest::addRow("next takes an unopenable file")
         << files << 3 << true << true << 4 << QStringList {u"m4"_s};
-    // Every later path is no picture: FileNum ends one past the file still shown.
-    QTest::addRow("next finds nothing") << files << 4 << true << false << 5 << QStringList {u"t5"_s};
+    // Every later path is no picture: FileNum stays on the file still shown.
+    QTest::addRow("next finds nothing") << files << 4 << true << false << 4 << QStringList {u"t5"_s};
+    QTest::addRow("next passes over no-pictures and finds nothing") << QStringList {
+        u"p0"_s, u"t1"_s, u"t2"_s} << 0 << true << false << 0 << QStringList {u"t1"_s, u"t2"_s};
     QTest::addRow("next on the last file") << files << 5 << true << false << 5 << QStringList();
     QTest::addRow("previous passes over no-pictures")
         << files << 3 << false << true << 0 << QStringList {u"t2"_s, u"t1"_s, u"p0"_s};
     QTest::addRow("previous on the first file") << files << 0 << false << false << 0 << QStringList();
     QTest::addRow("previous finds nothing")
-        << QStringList {u"t0"_s, u"p1"_s} << 1 << false << false << 0 << QStringList {u"t0"_s};
+        << QStringList {u"t0"_s, u"p1"_s} << 1 << false << false << 1 << QStringList {u"t0"_s};
 }
 
 void TestFileStepper::steps()
@@ -110,7 +119,7 @@ void TestFileStepper::steps()
 
 void TestFileStepper::previousFromBeyondAShorterList()
 {
-    // After a drop in which nothing was taken, FileNum may still point past the new, shorter list.
+    // A FileNum past the end of the list (which no drop leaves behind) never reads outside the list.
     FakeLoader loader;
     const FileStepper stepper(std::ref(loader));
     ViewerState s = state({u"t0"_s, u"p1"_s}, 9);
@@ -120,7 +129,8 @@ void TestFileStepper::previousFromBeyondAShorterList()
 
     ViewerState next = state({u"t0"_s, u"p1"_s}, 9);
     QVERIFY(!stepper.next(next));
-    QCOMPARE(int(next.FileNum), 1);
+    QCOMPARE(int(next.FileNum), 9);
+    QCOMPARE(loader.m_loaded, QStringList {u"p1"_s});
 }
 
 QTEST_GUILESS_MAIN(TestFileStepper)

@@ -1,12 +1,18 @@
 #include "viewer/pictureloader.h"
 
+#include "unprivileged.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -57,32 +63,142 @@ QByteArray chunk(const char *type, const QByteArray &data)
     return out + crc;
 }
 
-// A PNG whose header claims width x height and that holds no picture data.
-QByteArray pngClaiming(quint32 width, quint32 height)
+const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+QByteArray pngHeader(quint32 width, quint32 height, char colourType)
 {
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(width, header.data());
     qToBigEndian<quint32>(height, header.data() + 4);
     header[8] = 8; // bit depth
-    header[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
+    header[9] = colourType;
+    return chunk("IHDR", header);
+}
+
+// A PNG whose header claims width x height and that holds no picture data.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    return PngSignature + pngHeader(width, height, 6) + chunk("IEND", {});
+}
+
+// The zlib stream of rows of zero bytes, each row rowBytes long, as a PNG's IDAT holds it. Deflating
+// hundreds of megabytes takes seconds, so one group of rows is deflated and ended with a full flush, after
+// which the compressed group refers to nothing before it and can be repeated as it is.
+QByteArray zeroRows(qsizetype rowBytes, int rows)
+{
+    constexpr int GroupRows = 64;
+    const QByteArray group(rowBytes * GroupRows, '\0');
+    z_stream stream {};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    QByteArray out(deflateBound(&stream, uLong(group.size())) + 64, '\0');
+    auto deflated = [&](int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(group.constData()));
+        stream.avail_in = flush == Z_FINISH ? 0 : uInt(group.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        return out.first(out.size() - stream.avail_out);
+    };
+    QByteArray data = deflated(Z_FULL_FLUSH); // the zlib header and the first group
+    const QByteArray repeated = deflated(Z_FULL_FLUSH);
+    const uLong groupChecksum =
+        adler32(1, reinterpret_cast<const Bytef *>(group.constData()), uInt(group.size()));
+    uLong checksum = groupChecksum;
+    for (int n = 1; n < rows / GroupRows; ++n) {
+        data += repeated;
+        checksum = adler32_combine(checksum, groupChecksum, z_off_t(group.size()));
+    }
+    data += deflated(Z_FINISH).chopped(4); // the last block, then the checksum of all the rows
+    deflateEnd(&stream);
+    QByteArray end(4, '\0');
+    qToBigEndian<quint32>(quint32(checksum), end.data());
+    return data + end;
+}
+
+// A real PNG of 16385 x 16384 RGB pixels, one column more than the largest accepted picture: under 1 MB
+// on disk, 1 GiB once decoded.
+QByteArray oversizePng()
+{
+    constexpr quint32 Width = 16385, Height = 16384;
+    return PngSignature + pngHeader(Width, Height, 2) + chunk("IDAT", zeroRows(1 + 3 * Width, Height))
+        + chunk("IEND", {});
+}
+
+// An MNG of a 16 x 16 frame whose one embedded PNG (its chunks after the signature) may be any size.
+QByteArray mngHolding(const QByteArray &png)
+{
+    QByteArray header(28, '\0');
+    qToBigEndian<quint32>(16, header.data());
+    qToBigEndian<quint32>(16, header.data() + 4);
+    qToBigEndian<quint32>(1, header.data() + 8); // ticks per second
+    qToBigEndian<quint32>(1, header.data() + 24); // simplicity profile: valid
+    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + chunk("MHDR", header) + png.sliced(PngSignature.size())
+        + chunk("MEND", {});
+}
+
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian<quint32>(value, out.data());
+    return out.first(bytes);
+}
+
+// An icon whose directory names one 16 x 16 picture of 32 bits a pixel, held as the given PNG or BMP data.
+QByteArray iconHolding(const QByteArray &data)
+{
+    const QByteArray directory = littleEndian(0, 2) + littleEndian(1, 2) + littleEndian(1, 2);
+    const QByteArray entry = QByteArray::fromHex("10100000") + littleEndian(1, 2) + littleEndian(32, 2)
+        + littleEndian(quint32(data.size()), 4) + littleEndian(6 + 16, 4);
+    return directory + entry + data;
+}
+
+// The info header of a BMP of width x height pixels, uncoded and of 32 bits a pixel unless given.
+QByteArray bmpInfo(qint32 width, qint32 height, int bits = 32, quint32 compression = 0, quint32 dataSize = 0)
+{
+    return littleEndian(40, 4) + littleEndian(quint32(width), 4) + littleEndian(quint32(height), 4)
+        + littleEndian(1, 2) + littleEndian(quint32(bits), 2) + littleEndian(compression, 4)
+        + littleEndian(dataSize, 4) + QByteArray(16, '\0');
+}
+
+// A BMP of 4 x 2 pixels, 8 bits a pixel, coded in runs: three pixels as they are (padded to 16 bits), a
+// run of one, the end of the line; a run of four, the end of the bitmap.
+QByteArray runLengthBmp()
+{
+    const QByteArray runs = QByteArray::fromHex("0003010001000100000004010001");
+    QByteArray info = bmpInfo(4, 2, 8, 1, quint32(runs.size()));
+    info[32] = 2; // colours used
+    const QByteArray palette = QByteArray::fromHex("00000000ffffff00");
+    const quint32 offset = quint32(14 + info.size() + palette.size());
+    return "BM"_ba + littleEndian(offset + quint32(runs.size()), 4) + littleEndian(0, 4)
+        + littleEndian(offset, 4) + info + palette + runs;
+}
+
+QByteArray fixture(const QString &path)
+{
+    QFile file(QStringLiteral(SORVANE_SOURCE_DIR "/") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
 }
 
 struct BoundedLoad
 {
     int status = -1; // -1: the process did not end normally
     qint64 peakKiB = 0;
+    qint64 milliseconds = 0;
 };
 
 // Loads the file in a process of its own, its address space bounded or not (see loadonce.cpp).
 BoundedLoad loadAlone(const QString &path, bool bounded)
 {
+    QElapsedTimer clock;
+    clock.start();
     QProcess child;
     child.start(
         QStringLiteral(SORVANE_LOADONCE), bounded ? QStringList {path, u"bounded"_s} : QStringList {path});
     if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit)
         return {};
-    return {child.exitCode(), child.readAllStandardOutput().trimmed().toLongLong()};
+    return {child.exitCode(), child.readAllStandardOutput().trimmed().toLongLong(), clock.elapsed()};
 }
 
 } // namespace
@@ -97,8 +213,14 @@ private Q_SLOTS:
     void outcomes();
     void notRegularFiles_data();
     void notRegularFiles();
+    void everyFormat_data();
+    void everyFormat();
     void fuzzFindings_data();
     void fuzzFindings();
+    void oversizeWithPixelData_data();
+    void oversizeWithPixelData();
+    void nativePaths_data();
+    void nativePaths();
     void unreadableFileIsTaken();
     void loadedPictureIsPaintable();
 
@@ -110,6 +232,17 @@ private:
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write %s", qPrintable(path));
         return path;
+    }
+
+    // Loads the file in a process of its own: where memory is short, the load neither aborts nor gives
+    // another outcome, and where it is not, it takes no more memory or time than a small picture needs.
+    static void verifyLoadedAlone(const QString &path, Status status)
+    {
+        QCOMPARE(loadAlone(path, true).status, int(status));
+        const BoundedLoad load = loadAlone(path, false);
+        QCOMPARE(load.status, int(status));
+        QVERIFY2(load.peakKiB < 200 * 1024, qPrintable(u"peak of %1 KiB"_s.arg(load.peakKiB)));
+        QVERIFY2(load.milliseconds < 5000, qPrintable(u"%1 ms"_s.arg(load.milliseconds)));
     }
 
     QTemporaryDir m_dir;
@@ -147,6 +280,43 @@ void TestPictureLoader::outcomes_data()
                                    << QSize(0, 0);
     QTest::addRow("truncated GIF") << u"cut.gif"_s << gif().first(30) << Status::InvalidPicture
                                    << QSize(0, 0);
+    // Every format is judged by the end its own structure declares; data after that end is not read.
+    const QByteArray bmp = encoded("BMP");
+    QTest::addRow("BMP cut to 64 bytes")
+        << u"cut.bmp"_s << bmp.first(64) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("BMP without its last byte")
+        << u"short.bmp"_s << bmp.chopped(1) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("BMP followed by other data")
+        << u"more.bmp"_s << bmp + QByteArray(300, 'v') << Status::Loaded << QSize(64, 48);
+    QTest::addRow("BMP coded in runs") << u"runs.bmp"_s << runLengthBmp() << Status::Loaded << QSize(4, 2);
+    QTest::addRow("BMP coded in runs, without its end-of-bitmap code")
+        << u"runs-cut.bmp"_s << runLengthBmp().chopped(2) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("PNG without the end of its IEND chunk")
+        << u"noiend.png"_s << png.chopped(1) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("PNG followed by other data")
+        << u"more.png"_s << png + QByteArray(300, 'v') << Status::Loaded << QSize(64, 48);
+    QTest::addRow("GIF without its trailer")
+        << u"notrailer.gif"_s << gif().chopped(1) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("GIF followed by other data")
+        << u"more.gif"_s << gif() + QByteArray(300, 'v') << Status::Loaded << QSize(1, 1);
+    // Made with cjpeg -restart 1B: a restart marker after each of the 12 blocks, RST0 to RST7 and on.
+    const QByteArray restarts = fixture(u"tests/core/fixtures/restart_interval_1.jpg"_s);
+    QTest::addRow("JPEG with a restart marker after every block")
+        << u"restarts.jpg"_s << restarts << Status::Loaded << QSize(64, 48);
+    const qsizetype restart5 = restarts.indexOf("\xff\xd5");
+    QVERIFY(restart5 > restarts.indexOf("\xff\xda")); // in the scan
+    QTest::addRow("JPEG with restart markers, cut after one")
+        << u"restarts-cut.jpg"_s << restarts.first(restart5 + 2) << Status::InvalidPicture << QSize(0, 0);
+    // An icon is judged by the pictures it holds, whatever its directory says.
+    QBuffer small;
+    small.open(QIODevice::WriteOnly);
+    sample().scaled(16, 16).save(&small, "PNG");
+    QTest::addRow("icon holding a PNG")
+        << u"a.ico"_s << iconHolding(small.data()) << Status::Loaded << QSize(16, 16);
+    QTest::addRow("icon whose PNG reaches past the end of the file")
+        << u"cut.ico"_s << iconHolding(small.data()).chopped(1) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("icon whose 16 x 16 entry holds a BMP of 16385 x 16384")
+        << u"wide.ico"_s << iconHolding(bmpInfo(16385, 2 * 16384)) << Status::InvalidPicture << QSize(0, 0);
     // Refused from the header, before any memory is taken for the picture.
     QTest::addRow("PNG claiming 65535 x 65535")
         << u"huge.png"_s << pngClaiming(65535, 65535) << Status::InvalidPicture << QSize(0, 0);
@@ -190,6 +360,43 @@ void TestPictureLoader::notRegularFiles()
     QVERIFY(result.picture.isNull());
 }
 
+void TestPictureLoader::everyFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Status>("status");
+    // The seed corpus of the fuzz target holds a sound burst picture in every format the readers know,
+    // and a few damaged files. Each sound one loads whole and is refused when cut in half or cut before
+    // its end: its last byte, or for C source formats the brace that closes the picture's array.
+    const QDir corpus(QStringLiteral(SORVANE_SOURCE_DIR "/fuzz/corpus"));
+    const QStringList names = corpus.entryList(QDir::Files);
+    QVERIFY(names.size() > 20);
+    for (const QString &name : names) {
+        const QByteArray bytes = fixture(u"fuzz/corpus/"_s + name);
+        const bool sound = name.startsWith(u"burst_"_s);
+        QTest::addRow("%s", qPrintable(name))
+            << name << bytes << (sound ? Status::Loaded : Status::InvalidPicture);
+        if (!sound)
+            continue;
+        const bool source = name.endsWith(u".xbm"_s) || name.endsWith(u".xpm"_s);
+        QTest::addRow("%s cut in half", qPrintable(name))
+            << name << bytes.first(bytes.size() / 2) << Status::InvalidPicture;
+        QTest::addRow("%s cut before its end", qPrintable(name))
+            << name << bytes.first(source ? bytes.lastIndexOf('}') : bytes.size() - 1)
+            << Status::InvalidPicture;
+    }
+}
+
+void TestPictureLoader::everyFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Status, status);
+    const PictureLoader::Result result = PictureLoader::load(write(name, bytes));
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.picture.isNull(), status != Status::Loaded);
+}
+
 void TestPictureLoader::fuzzFindings_data()
 {
     QTest::addColumn<QString>("file");
@@ -218,18 +425,68 @@ void TestPictureLoader::fuzzFindings()
     QFETCH(Status, status);
     const QString path = QStringLiteral(SORVANE_SOURCE_DIR "/fuzz/") + file;
     QVERIFY2(QFile::exists(path), qPrintable(path));
-    // Where memory is short, the load neither aborts nor gives another outcome...
-    QCOMPARE(loadAlone(path, true).status, int(status));
-    // ...and where it is not, the load takes no more than a small picture needs.
-    const BoundedLoad load = loadAlone(path, false);
-    QCOMPARE(load.status, int(status));
-    QVERIFY2(load.peakKiB < 400 * 1024, qPrintable(u"peak of %1 KiB"_s.arg(load.peakKiB)));
+    verifyLoadedAlone(path, status);
+}
+
+void TestPictureLoader::oversizeWithPixelData_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // Files whose pixels are there to decode: without the size checks, each would take a gigabyte.
+    const QByteArray png = oversizePng();
+    QVERIFY(png.size() < 1024 * 1024);
+    QTest::addRow("PNG of 16385 x 16384") << u"over.png"_s << png;
+    QTest::addRow("MNG of a 16 x 16 frame holding a PNG of 16385 x 16384")
+        << u"over.mng"_s << mngHolding(png);
+    QTest::addRow("icon whose 16 x 16 entry holds a PNG of 16385 x 16384")
+        << u"over.ico"_s << iconHolding(png);
+}
+
+void TestPictureLoader::oversizeWithPixelData()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    verifyLoadedAlone(write(name, bytes), Status::InvalidPicture);
+}
+
+void TestPictureLoader::nativePaths_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<Status>("status");
+    // Names that are no UTF-8 text are opened by their bytes.
+    QTest::addRow("Latin-1 name") << "caf\xe9.png"_ba << Status::Loaded;
+    QTest::addRow("Shift_JIS name") << "\x83\x65\x83\x58\x83\x67.png"_ba << Status::Loaded;
+    // A NUL byte would cut the path short, at the name of a picture there.
+    QTest::addRow("NUL byte after the name of a picture")
+        << QByteArray("nul.png\0.txt", 12) << Status::OtherFailure;
+}
+
+void TestPictureLoader::nativePaths()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(Status, status);
+    const QByteArray path = QFile::encodeName(m_dir.path()) + '/' + name;
+    const QByteArray png = encoded("PNG");
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    // The temporary folder lists its files by name as text, and cannot remove these.
+    const auto remove = qScopeGuard([&path] { ::unlink(path.constData()); });
+    const bool written = ::write(fd, png.constData(), size_t(png.size())) == png.size();
+    ::close(fd);
+    QVERIFY(written);
+    const PictureLoader::Result result = PictureLoader::load(path);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.picture.isNull(), status != Status::Loaded);
 }
 
 void TestPictureLoader::unreadableFileIsTaken()
 {
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
+    if (unprivileged::needed()) {
+        // Root reads every file: the case runs in this program as nobody instead.
+        QByteArray said;
+        QVERIFY2(unprivileged::rerunCurrentTest(&said), said.constData());
+        return;
+    }
     const QString path = write(u"locked.png"_s, encoded("PNG"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     QCOMPARE(PictureLoader::load(path).status, Status::OtherFailure);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -20,7 +21,17 @@ class TestDropE2e : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void dragFromAnotherProgram();
+    void moveOnlyDragTakesNothing();
+
+private:
+    // Drags the paths from x11helper (with its options) onto the thumbnail of the shown window and lets
+    // go there; returns what the helper printed once it has ended.
+    QByteArray dragOntoThumbnail(const QStringList &options, const QStringList &paths);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestDropE2e::initTestCase()
@@ -29,25 +40,26 @@ void TestDropE2e::initTestCase()
         QSKIP("needs an X server (run through with_xvfb.sh)");
 }
 
-void TestDropE2e::dragFromAnotherProgram()
+void TestDropE2e::init()
 {
-    QTemporaryDir dir(QDir::tempPath() + u"/sorvane drop #XXXXXX"_s);
-    QVERIFY(dir.isValid());
-    const QStringList paths {
-        writeFile(dir, u"read me.txt"_s, "not a picture\n"),
-        save(dir, u"日本語 #1.png"_s, burst(4, 4, {20, 15}, 3)),
-        save(dir, u"second.png"_s, burst(4, 4, {20, 15}, 40)),
-    };
-
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/sorvane drop #XXXXXX"_s);
+    QVERIFY(m_dir->isValid());
     // No window manager places the windows: the main window at the top left, the drag source beside it.
-    MainWindow window;
-    window.move(20, 20);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto *image1 = control<ThumbnailView>(window, "Image1");
+    m_window = std::make_unique<MainWindow>();
+    m_window->move(20, 20);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QByteArray TestDropE2e::dragOntoThumbnail(const QStringList &options, const QStringList &paths)
+{
+    const auto *image1 = control<ThumbnailView>(*m_window, "Image1");
     const QPoint target = image1->mapToGlobal(image1->rect().center());
-    const QPoint sourceAt(window.frameGeometry().right() + 40, target.y() - 30);
-    QVERIFY2(sourceAt.x() + 60 <= window.screen()->geometry().right(), "no room for the drag source");
+    const QPoint sourceAt(m_window->frameGeometry().right() + 40, target.y() - 30);
+    if (sourceAt.x() + 60 > m_window->screen()->geometry().right()) {
+        qWarning("no room for the drag source");
+        return {};
+    }
 
     QProcess helper;
     QByteArray helperSaid;
@@ -55,9 +67,12 @@ void TestDropE2e::dragFromAnotherProgram()
     connect(&helper, &QProcess::readyReadStandardOutput, this,
         [&] { helperSaid += helper.readAllStandardOutput(); });
     helper.start(QStringLiteral(SORVANE_X11HELPER),
-        QStringList {u"drag"_s, QString::number(sourceAt.x()), QString::number(sourceAt.y())} + paths);
-    QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(helperSaid.contains("ready\n"), 10000);
+        QStringList {u"drag"_s} + options
+            + QStringList {QString::number(sourceAt.x()), QString::number(sourceAt.y())} + paths);
+    if (!helper.waitForStarted() || !QTest::qWaitFor([&] { return helperSaid.contains("ready\n"); }, 10000)) {
+        qWarning("the drag source did not come up");
+        return {};
+    }
 
     // Press on the source, then move over to the thumbnail in steps, each leaving XDND time for the
     // position and status messages between the two programs, and let go there.
@@ -76,20 +91,50 @@ void TestDropE2e::dragFromAnotherProgram()
     QProcess pointer;
     pointer.setProcessChannelMode(QProcess::ForwardedChannels);
     pointer.start(u"xdotool"_s, steps); // asynchronous: this event loop has to answer XDND meanwhile
-    QVERIFY2(pointer.waitForStarted(), qPrintable(pointer.errorString()));
+    if (!pointer.waitForStarted()) {
+        qWarning("xdotool did not start: %s", qPrintable(pointer.errorString()));
+        return {};
+    }
+    const bool ended = QTest::qWaitFor(
+        [&] { return pointer.state() == QProcess::NotRunning && helper.state() == QProcess::NotRunning; },
+        20000);
+    if (!ended || pointer.exitStatus() != QProcess::NormalExit || pointer.exitCode() != 0
+        || helper.exitCode() != 0) {
+        qWarning("the drag did not end well");
+        return {};
+    }
+    return helperSaid;
+}
+
+void TestDropE2e::dragFromAnotherProgram()
+{
+    const QStringList paths {
+        writeFile(*m_dir, u"read me.txt"_s, "not a picture\n"),
+        save(*m_dir, u"日本語 #1.png"_s, burst(4, 4, {20, 15}, 3)),
+        save(*m_dir, u"second.png"_s, burst(4, 4, {20, 15}, 40)),
+    };
+    QCOMPARE(dragOntoThumbnail({}, paths), QByteArray("ready\ncopy\n"));
 
     // The text file is skipped; the first picture is the second file, cut into its 16 cells.
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(window, "labelPicNum")->text(), u"1/16"_s, 15000);
-    QCOMPARE(control<QLabel>(window, "labelFileNum")->text(), u"2/3"_s);
-    QCOMPARE(control<SimpleStatusBar>(window, "StatusBar1")->simpleText(), paths.at(1));
-    QCOMPARE(shownColour(window), cellColour(3));
+    QCOMPARE(control<QLabel>(*m_window, "labelPicNum")->text(), u"1/16"_s);
+    QCOMPARE(control<QLabel>(*m_window, "labelFileNum")->text(), u"2/3"_s);
+    QCOMPARE(control<SimpleStatusBar>(*m_window, "StatusBar1")->simpleText(), paths.at(1));
+    QCOMPARE(shownColour(*m_window), cellColour(3));
+}
 
-    QTRY_COMPARE_WITH_TIMEOUT(pointer.state(), QProcess::NotRunning, 5000);
-    QCOMPARE(pointer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(pointer.exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(helper.state(), QProcess::NotRunning, 5000);
-    QCOMPARE(helperSaid, QByteArray("ready\ncopy\n"));
-    QCOMPARE(helper.exitCode(), 0);
+void TestDropE2e::moveOnlyDragTakesNothing()
+{
+    // A source that offers only to move is never told "move", which would have it delete the file.
+    const QString picture = save(*m_dir, u"only to move.png"_s, burst(4, 4, {20, 15}, 7));
+    const auto *status = control<SimpleStatusBar>(*m_window, "StatusBar1");
+    const QString startText = status->simpleText();
+    QVERIFY(!startText.isEmpty());
+
+    QCOMPARE(dragOntoThumbnail({u"--move-only"_s}, {picture}), QByteArray("ready\nnone\n"));
+    QVERIFY(QFile::exists(picture));
+    QCOMPARE(m_window->state().FileMax, qint16(0));
+    QCOMPARE(status->simpleText(), startText);
+    QVERIFY(!control<QWidget>(*m_window, "koma")->isEnabled());
 }
 
 QTEST_MAIN(TestDropE2e)

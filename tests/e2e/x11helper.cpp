@@ -1,11 +1,15 @@
 // A second X client for the end-to-end tests, doing what the desktop does to the viewer:
 //   x11helper screenshot FILE      saves the whole screen as a PNG
 //   x11helper close WINDOW-ID      asks a window to close (WM_DELETE_WINDOW), as a title bar's close box does
-//   x11helper drag X Y PATH...     shows a small drag source at X,Y; pressing the mouse on it and moving
-//                                  starts a drag of the paths as a file manager's text/uri-list; prints
-//                                  "ready" once it is on screen and the drop action when the drag is over
+//   x11helper drag [--move-only] X Y PATH...
+//                                  shows a small drag source at X,Y; pressing the mouse on it and moving
+//                                  starts a drag of the paths as a file manager's text/uri-list, offering
+//                                  copy, move and link (or move only); prints "ready" once it is on screen
+//                                  and the drop action when the drag is over ("copy", "none" or "other").
+//                                  Told "move", it deletes the files, as a file manager moving them does.
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
@@ -24,8 +28,9 @@ namespace {
 class DragSource : public QWidget
 {
 public:
-    explicit DragSource(const QStringList &paths)
+    DragSource(const QStringList &paths, Qt::DropActions offered)
         : m_paths(paths)
+        , m_offered(offered)
     {
         setWindowTitle(QStringLiteral("drag source"));
         setWindowFlag(Qt::X11BypassWindowManagerHint);
@@ -57,7 +62,11 @@ protected:
         data->setUrls(urls);
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
-        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        const Qt::DropAction action = drag->exec(m_offered);
+        if (action == Qt::MoveAction) {
+            for (const QString &path : m_paths)
+                QFile::remove(path);
+        }
         std::printf("%s\n",
             action == Qt::CopyAction         ? "copy"
                 : action == Qt::IgnoreAction ? "none"
@@ -69,6 +78,7 @@ protected:
 
 private:
     QStringList m_paths;
+    Qt::DropActions m_offered;
     bool m_shown = false;
     bool m_started = false;
 };
@@ -114,15 +124,19 @@ int main(int argc, char *argv[])
     if (args.size() == 3 && args.at(1) == QLatin1String("screenshot"))
         return QGuiApplication::primaryScreen()->grabWindow(0).save(args.at(2), "PNG") ? 0 : 1;
 
-    if (args.size() >= 5 && args.at(1) == QLatin1String("drag")) {
-        DragSource source(args.mid(4));
-        source.setGeometry(args.at(2).toInt(), args.at(3).toInt(), 60, 60);
+    const bool moveOnly = args.size() >= 3 && args.at(2) == QLatin1String("--move-only");
+    const qsizetype at = moveOnly ? 3 : 2; // index of X
+    if (args.size() >= at + 3 && args.at(1) == QLatin1String("drag")) {
+        DragSource source(args.mid(at + 2),
+            moveOnly ? Qt::DropActions(Qt::MoveAction) : Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        source.setGeometry(args.at(at).toInt(), args.at(at + 1).toInt(), 60, 60);
         source.winId(); // the native window, to watch for its exposure before it is shown
         source.windowHandle()->installEventFilter(&source);
         source.show();
         QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(3); }); // never outlive a stuck test
         return QApplication::exec();
     }
-    std::fprintf(stderr, "usage: x11helper screenshot FILE | close WINDOW-ID | drag X Y PATH...\n");
+    std::fprintf(
+        stderr, "usage: x11helper screenshot FILE | close WINDOW-ID | drag [--move-only] X Y PATH...\n");
     return 2;
 }

@@ -1,19 +1,54 @@
 #include "windowtesting.h"
 
 #include "main_window/simplestatusbar.h"
+#include "playback/playback.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace windowtesting;
+
+namespace {
+
+const QString StartText = u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s;
+const QString NothingReadable = u"ﾄﾞﾛｯﾌﾟしたﾌｧｲﾙには表示できる画像がありません｡"_s;
+const QString TooManyFiles = u"ﾌｧｲﾙが多すぎるため､先頭の32767個だけを読み込みました｡"_s;
+
+// A text/uri-list as another program sent it, bytes and all, the way the platform's drop data hands it
+// over (QMimeData::setData would read it as URLs and back again).
+class SentUriList : public QMimeData
+{
+public:
+    explicit SentUriList(const QByteArray &list)
+        : m_list(list)
+    { }
+    QStringList formats() const override { return {u"text/uri-list"_s}; }
+    bool hasFormat(const QString &type) const override { return type == u"text/uri-list"_s; }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        return hasFormat(type) ? QVariant(m_list) : QVariant();
+    }
+
+private:
+    QByteArray m_list;
+};
+
+} // namespace
 
 class TestCellsAndFiles : public QObject
 {
@@ -24,13 +59,21 @@ private Q_SLOTS:
     void roadOfOneDrop();
     void dropOnTheCellViewIsTheSame();
     void nonFileDataIsRefused();
+    void onlyACopyIsTaken_data();
+    void onlyACopyIsTaken();
+    void onlyLocalFilesAreListed();
+    void namesThatAreNoUtf8Open_data();
+    void namesThatAreNoUtf8Open();
     void dropOfNoPicturesChangesNothing();
+    void dropOfNoPicturesAfterAGoodOneChangesNothing();
     void secondDropReplacesTheList();
     void stepsWrapAround();
     void resplitKeepsTheCellWhereItStillExists();
     void gridTooLargeIsRefused();
     void fileButtonsAtBothEnds();
     void fileButtonsPassOverNoPictures();
+    void playbackStopsOnTheFirstCellOfTheFileShown_data();
+    void playbackStopsOnTheFirstCellOfTheFileShown();
     void vanishedFileIsTakenAndPreviousPictureShown();
     void resetReturnsToTheFirstReadableFile();
     void pathsWithSpacesHashAndJapanese();
@@ -38,6 +81,7 @@ private Q_SLOTS:
 
 private:
     QString counter(const char *name) const { return control<QLabel>(*m_window, name)->text(); }
+    QLabel *balloon() const { return control<QLabel>(*m_window, "dropBalloon"); }
     void click(const char *name) { QTest::mouseClick(control<QPushButton>(*m_window, name), Qt::LeftButton); }
     // The text file and the two 4 x 4 pictures of the usual drop; cells of the second file use seed 100.
     QStringList threeFiles();
@@ -67,7 +111,7 @@ void TestCellsAndFiles::roadOfOneDrop()
 
     const ViewerState &state = m_window->state();
     QCOMPARE(state.FileMax, qint16(3));
-    QCOMPARE(state.FileList, files);
+    QCOMPARE(shownPaths(state), files);
     QCOMPARE(state.FileNum, qint16(1));
     QCOMPARE(state.MaxNum, qint16(16));
     QCOMPARE(counter("labelPicNum"), u"1/16"_s);
@@ -90,7 +134,7 @@ void TestCellsAndFiles::dropOnTheCellViewIsTheSame()
 {
     const QStringList files = threeFiles();
     QCOMPARE(dropFiles(m_window->Picture1, files), Qt::CopyAction);
-    QCOMPARE(m_window->state().FileList, files);
+    QCOMPARE(shownPaths(m_window->state()), files);
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
     QCOMPARE(shownColour(*m_window), cellColour(0));
 }
@@ -113,17 +157,139 @@ void TestCellsAndFiles::nonFileDataIsRefused()
     QCOMPARE(shownColour(*m_window), cellColour(1));
 }
 
+void TestCellsAndFiles::onlyACopyIsTaken_data()
+{
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<bool>("taken");
+    QTest::addRow("copy") << Qt::DropActions(Qt::CopyAction) << true;
+    QTest::addRow("copy or move") << (Qt::CopyAction | Qt::MoveAction) << true;
+    QTest::addRow("move only") << Qt::DropActions(Qt::MoveAction) << false;
+    QTest::addRow("link only") << Qt::DropActions(Qt::LinkAction) << false;
+    QTest::addRow("move or link") << (Qt::MoveAction | Qt::LinkAction) << false;
+}
+
+void TestCellsAndFiles::onlyACopyIsTaken()
+{
+    // A file manager told "move" moves or deletes the original: the answer is copy, or nothing.
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(bool, taken);
+    const DropAnswer said = dragAndDrop(m_window->Image1, fileUrls(threeFiles()), offered);
+    const Qt::DropAction expected = taken ? Qt::CopyAction : Qt::IgnoreAction;
+    QCOMPARE(said.entered, expected);
+    QCOMPARE(said.moved, expected);
+    QCOMPARE(said.dropped, expected);
+    QCOMPARE(m_window->state().FileMax, qint16(taken ? 3 : 0));
+    QCOMPARE(m_window->StatusBar1->simpleText(), taken ? m_dir->filePath(u"first.png"_s) : StartText);
+}
+
+void TestCellsAndFiles::onlyLocalFilesAreListed()
+{
+    const QStringList files = threeFiles();
+    auto *data = new QMimeData;
+    data->setUrls({QUrl(u"https://example.org/burst.png"_s), QUrl::fromLocalFile(files.at(1)),
+        QUrl(u"file://fileserver/share/burst.png"_s),
+        QUrl(u"file://LocalHost"_s + QUrl::fromLocalFile(files.at(2)).path())});
+    QCOMPARE(dropData(m_window->Image1, data), Qt::CopyAction);
+    QCOMPARE(shownPaths(m_window->state()), (QStringList {files.at(1), files.at(2)}));
+    QCOMPARE(m_window->state().FileMax, qint16(2));
+    QCOMPARE(counter("labelFileNum"), u"1/2"_s);
+    click("BtnNextFile");
+    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(shownColour(*m_window), cellColour(100));
+}
+
+void TestCellsAndFiles::namesThatAreNoUtf8Open_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("Latin-1") << "caf\xe9.png"_ba << u"caf\ufffd.png"_s;
+    QTest::addRow("Shift_JIS") << "\x98\x41\x8e\xca.png"_ba << u"\ufffdA\ufffd\ufffd.png"_s; // 連写
+}
+
+void TestCellsAndFiles::namesThatAreNoUtf8Open()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && burst(4, 4, QSize(5, 5), 60).save(&buffer, "PNG"));
+    // The name's bytes are no text, so the file is written and removed through its bytes.
+    const QByteArray native = QFile::encodeName(m_dir->path()) + '/' + name;
+    std::FILE *file = std::fopen(native.constData(), "wb");
+    QVERIFY(file);
+    const auto removal = qScopeGuard([&native] { std::remove(native.constData()); });
+    QCOMPARE(std::fwrite(png.constData(), 1, size_t(png.size()), file), size_t(png.size()));
+    QCOMPARE(std::fclose(file), 0);
+
+    // A file manager sends the name's bytes percent-encoded; some send them as they are.
+    for (const QByteArray &url :
+        QList<QByteArray> {"file://" + native.toPercentEncoding("/"), "file://" + native}) {
+        m_window = showWindow();
+        QCOMPARE(dropData(m_window->Image1, new SentUriList(url + "\r\n")), Qt::CopyAction);
+        QCOMPARE(m_window->state().FileList.size(), 1);
+        QCOMPARE(m_window->state().FileList.at(0).nativePath, native);
+        QCOMPARE(m_window->StatusBar1->simpleText(), m_dir->path() + u'/' + shown);
+        QCOMPARE(shownColour(*m_window), cellColour(60));
+    }
+}
+
 void TestCellsAndFiles::dropOfNoPicturesChangesNothing()
 {
     const QString text = writeFile(*m_dir, u"a.txt"_s, "text"_ba);
     const QString empty = writeFile(*m_dir, u"b.jpg"_s, {});
-    dropFiles(m_window->Image1, {text, empty});
-    QCOMPARE(m_window->state().FileMax, qint16(2)); // the list is replaced all the same
-    QCOMPARE(m_window->StatusBar1->simpleText(), u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
+    QCOMPARE(dropFiles(m_window->Image1, {text, empty}), Qt::CopyAction);
+    QCOMPARE(m_window->state().FileMax, qint16(0));
+    QVERIFY(m_window->state().FileList.isEmpty());
+    QCOMPARE(m_window->StatusBar1->simpleText(), StartText);
     QCOMPARE(counter("labelPicNum"), u"1/1"_s);
     QCOMPARE(counter("labelMaxNum"), u"16"_s);
     QVERIFY(!control<QWidget>(*m_window, "koma")->isEnabled());
     QVERIFY(!control<QWidget>(*m_window, "TextTate")->isEnabled());
+    // Said in a balloon at the thumbnail, not in the status bar.
+    QVERIFY(balloon()->isVisible());
+    QCOMPARE(balloon()->text(), NothingReadable);
+}
+
+void TestCellsAndFiles::dropOfNoPicturesAfterAGoodOneChangesNothing()
+{
+    const QStringList files = threeFiles();
+    dropFiles(m_window->Image1, files);
+    click("BtnNextFile");
+    click("BtnNEXT");
+    click("BtnNEXT");
+    QVERIFY(!balloon()->isVisible());
+    const ViewerState before = m_window->state();
+    const qint64 picture = m_window->Image1->picture().cacheKey();
+
+    dropFiles(m_window->Image1,
+        {writeFile(*m_dir, u"a.txt"_s, "text"_ba), writeFile(*m_dir, u"b.jpg"_s, {}),
+            writeFile(*m_dir, u"c.png"_s, "\x89PNG\r\n\x1a\n"_ba)});
+    const ViewerState &after = m_window->state();
+    QCOMPARE(after.FileList, before.FileList);
+    QCOMPARE(after.FileMax, qint16(3));
+    QCOMPARE(after.FileNum, qint16(2));
+    QCOMPARE(after.PicNum, qint16(2));
+    QCOMPARE(counter("labelPicNum"), u"3/16"_s);
+    QCOMPARE(counter("labelFileNum"), u"3/3"_s);
+    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(shownColour(*m_window), cellColour(102));
+    QCOMPARE(m_window->Image1->picture().cacheKey(), picture);
+    QCOMPARE(balloon()->text(), NothingReadable);
+    QVERIFY(balloon()->isVisible());
+    // The balloon points at the thumbnail, inside the window.
+    const QRect thumbnail(m_window->Image1->mapTo(m_window.get(), QPoint(0, 0)), m_window->Image1->size());
+    QVERIFY(m_window->rect().contains(balloon()->geometry()));
+    QVERIFY(balloon()->geometry().left() <= thumbnail.right());
+    QVERIFY(balloon()->geometry().right() >= thumbnail.left());
+
+    // The next cell step counts on from what is shown, with the file number of the list shown.
+    click("BtnNEXT");
+    QCOMPARE(counter("labelPicNum"), u"4/16"_s);
+    QCOMPARE(counter("labelFileNum"), u"3/3"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(103));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!balloon()->isVisible(), 8000); // goes away by itself
+    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
 }
 
 void TestCellsAndFiles::secondDropReplacesTheList()
@@ -131,7 +297,7 @@ void TestCellsAndFiles::secondDropReplacesTheList()
     dropFiles(m_window->Image1, threeFiles());
     const QString other = save(*m_dir, u"other.png"_s, burst(2, 2, QSize(10, 10), 50));
     dropFiles(m_window->Image1, {other});
-    QCOMPARE(m_window->state().FileList, QStringList {other});
+    QCOMPARE(shownPaths(m_window->state()), QStringList {other});
     QCOMPARE(counter("labelFileNum"), u"1/1"_s);
     QCOMPARE(shownColour(*m_window), cellColour(50)); // 4 x 4 of a 20 x 20 picture: 5 x 5 cells
     QCOMPARE(m_window->Picture1->innerSize(), QSize(5, 5));
@@ -217,24 +383,37 @@ void TestCellsAndFiles::fileButtonsAtBothEnds()
     click("BtnNEXT");
     QCOMPARE(counter("labelPicNum"), u"3/16"_s);
 
-    // On the last file nothing is loaded or redrawn, but the next step starts from cell 0 again.
+    // On the last file nothing is loaded or redrawn, and the next cell step goes on from the cell shown.
     click("BtnNextFile");
     QCOMPARE(m_window->state().FileNum, qint16(2));
     QCOMPARE(counter("labelPicNum"), u"3/16"_s);
-    QCOMPARE(m_window->state().PicNum, qint16(0));
+    QCOMPARE(m_window->state().PicNum, qint16(2));
     click("BtnNEXT");
-    QCOMPARE(counter("labelPicNum"), u"2/16"_s);
+    QCOMPARE(counter("labelPicNum"), u"4/16"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(103));
 
     click("BtnPreFile");
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
     QCOMPARE(counter("labelPicNum"), u"1/16"_s);
-    // The text file before it is passed over; at the start there is nothing further back.
+    click("BtnNEXT");
+    // The text file before it is passed over: the step fails on the file and cell shown.
     click("BtnPreFile");
-    QCOMPARE(m_window->state().FileNum, qint16(0));
+    QCOMPARE(m_window->state().FileNum, qint16(1));
+    QCOMPARE(m_window->state().PicNum, qint16(1));
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
     QCOMPARE(m_window->StatusBar1->simpleText(), files.at(1));
+    click("BtnNEXT");
+    QCOMPARE(counter("labelPicNum"), u"3/16"_s);
+    QCOMPARE(counter("labelFileNum"), u"2/3"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(2));
+
+    // At the start there is nothing further back.
+    dropFiles(m_window->Image1, {files.at(1), files.at(2)});
+    click("BtnNEXT");
     click("BtnPreFile");
     QCOMPARE(m_window->state().FileNum, qint16(0));
+    QCOMPARE(m_window->state().PicNum, qint16(1));
+    QCOMPARE(counter("labelPicNum"), u"2/16"_s);
 }
 
 void TestCellsAndFiles::fileButtonsPassOverNoPictures()
@@ -246,11 +425,51 @@ void TestCellsAndFiles::fileButtonsPassOverNoPictures()
     click("BtnNextFile");
     QCOMPARE(counter("labelFileNum"), u"4/5"_s);
     QCOMPARE(shownColour(*m_window), cellColour(7));
-    // Every later path is no picture: FileNum ends one past the file still shown.
+    // Every later path is no picture: the step fails on the file still shown.
     click("BtnNextFile");
-    QCOMPARE(m_window->state().FileNum, qint16(4));
+    QCOMPARE(m_window->state().FileNum, qint16(3));
     QCOMPARE(counter("labelFileNum"), u"4/5"_s);
     QCOMPARE(m_window->StatusBar1->simpleText(), files.at(3));
+    click("BtnNEXT");
+    QCOMPARE(counter("labelFileNum"), u"4/5"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(8));
+    // The step back goes to the file before the one shown, not to the one shown again.
+    click("BtnPreFile");
+    QCOMPARE(counter("labelFileNum"), u"1/5"_s);
+    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(0));
+    QCOMPARE(shownColour(*m_window), cellColour(0));
+}
+
+void TestCellsAndFiles::playbackStopsOnTheFirstCellOfTheFileShown_data()
+{
+    QTest::addColumn<QString>("columns");
+    QTest::addRow("grid of the boxes") << u"4"_s;
+    // 9000 x 4 cells leave 16 bits: the boxes cannot be cut, and the 4 x 4 grid stays.
+    QTest::addRow("grid the boxes cannot cut") << u"9000"_s;
+}
+
+void TestCellsAndFiles::playbackStopsOnTheFirstCellOfTheFileShown()
+{
+    QFETCH(QString, columns);
+    dropFiles(m_window->Image1,
+        {save(*m_dir, u"a.png"_s, burst(4, 4, QSize(4, 4))), writeFile(*m_dir, u"b.txt"_s, "x"_ba)});
+    control<QLineEdit>(*m_window, "TextTate")->setText(columns);
+    QCOMPARE(counter("labelMaxNum"), u"16"_s);
+    click("koma");
+    m_window->Timer1->stop(); // the ticks are driven by hand
+    for (int i = 0; i < 16 && m_window->state().Playing; ++i)
+        m_window->playback().tick();
+    // The last cell's tick finds no later readable file and stops on cell 0 of the file shown.
+    QVERIFY(!m_window->state().Playing);
+    QCOMPARE(m_window->state().FileNum, qint16(0));
+    QCOMPARE(m_window->state().PicNum, qint16(0));
+    QCOMPARE(counter("labelFileNum"), u"1/2"_s);
+    QCOMPARE(counter("labelPicNum"), u"1/16"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(0));
+    click("BtnNEXT");
+    QCOMPARE(counter("labelPicNum"), u"2/16"_s);
+    QCOMPARE(counter("labelFileNum"), u"1/2"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(1));
 }
 
 void TestCellsAndFiles::vanishedFileIsTakenAndPreviousPictureShown()
@@ -298,6 +517,8 @@ void TestCellsAndFiles::dropOfMoreThan32767Entries()
     QCOMPARE(m_window->state().FileMax, qint16(32767));
     QCOMPARE(m_window->state().FileList.size(), 32767);
     QCOMPARE(counter("labelFileNum"), u"1/32767"_s);
+    QCOMPARE(balloon()->text(), TooManyFiles);
+    QVERIFY(balloon()->isVisible());
     click("BtnNextFile"); // a missing file is taken
     QCOMPARE(counter("labelFileNum"), u"2/32767"_s);
 }

@@ -54,27 +54,52 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-Qt::DropAction dropData(QWidget *target, QMimeData *data)
+DropAnswer dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions offered)
 {
+    const std::unique_ptr<QMimeData> owned(data);
     const QPoint centre = target->rect().center();
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const auto answer = [](const QDropEvent &event) {
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    DropAnswer said;
     QDragEnterEvent enter(centre, offered, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
-    const Qt::DropAction chosen = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+    said.entered = answer(enter);
+    QDragMoveEvent move(centre + QPoint(1, 1), offered, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    said.moved = answer(move);
     QDropEvent drop(QPointF(centre), offered, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
-    delete data;
-    return chosen;
+    said.dropped = answer(drop);
+    return said;
 }
 
-Qt::DropAction dropFiles(QWidget *target, const QStringList &paths)
+Qt::DropAction dropData(QWidget *target, QMimeData *data)
+{
+    return dragAndDrop(target, data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction).entered;
+}
+
+QMimeData *fileUrls(const QStringList &paths)
 {
     auto *data = new QMimeData;
     QList<QUrl> urls;
     for (const QString &path : paths)
         urls.append(QUrl::fromLocalFile(path));
     data->setUrls(urls);
-    return dropData(target, data);
+    return data;
+}
+
+Qt::DropAction dropFiles(QWidget *target, const QStringList &paths)
+{
+    return dropData(target, fileUrls(paths));
+}
+
+QStringList shownPaths(const ViewerState &state)
+{
+    QStringList paths;
+    for (const ListedFile &file : state.FileList)
+        paths.append(file.shownPath);
+    return paths;
 }
 
 QColor shownColour(const MainWindow &window)

@@ -12,6 +12,12 @@
 
 class QMimeData;
 
+// How an entry of the file list reads in a failed comparison.
+inline char *toString(const ListedFile &file)
+{
+    return QTest::toString(file.shownPath);
+}
+
 // Helpers for tests that drive the real main window on the offscreen platform.
 namespace windowtesting {
 
@@ -38,10 +44,27 @@ QImage burst(int columns, int rows, QSize cellSize, int seed = 0);
 QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture);
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
-// Drags the paths over `target` as a file manager would and drops them there. Returns the drop action
-// the target chose on drag-over.
+// The drop actions a target answered when data was dragged in, moved over it and dropped there; each
+// IgnoreAction where the target refused.
+struct DropAnswer
+{
+    Qt::DropAction entered = Qt::IgnoreAction;
+    Qt::DropAction moved = Qt::IgnoreAction;
+    Qt::DropAction dropped = Qt::IgnoreAction;
+};
+
+// Drags the data (which it deletes) over `target` from a source offering the actions, and drops it there.
+DropAnswer dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions offered);
+
+// Drags the paths over `target` as a file manager would (offering copy, move and link) and drops them
+// there. Returns the drop action the target chose on drag-over.
 Qt::DropAction dropFiles(QWidget *target, const QStringList &paths);
 Qt::DropAction dropData(QWidget *target, QMimeData *data);
+// The paths as a file manager's text/uri-list.
+QMimeData *fileUrls(const QStringList &paths);
+
+// The file list as the status bar shows its entries.
+QStringList shownPaths(const ViewerState &state);
 
 // The colour at the centre of the cell shown in the cell view.
 QColor shownColour(const MainWindow &window);

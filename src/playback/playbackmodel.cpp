@@ -1,0 +1,88 @@
+#include "playback/playbackmodel.h"
+
+#include "files/filelistmodel.h"
+#include "playback/intervalreading.h"
+#include "viewer/gridmodel.h"
+#include "viewer/viewermodel.h"
+
+using namespace Qt::StringLiterals;
+
+PlaybackModel::PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, QObject *parent)
+    : QObject(parent)
+    , m_viewer(viewer)
+    , m_grid(grid)
+    , m_files(files)
+    , m_timer(this)
+{
+    m_timer.setObjectName(u"Timer1"_s);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &PlaybackModel::tick);
+}
+
+bool PlaybackModel::isPlaying() const
+{
+    return m_viewer.state().Playing;
+}
+
+void PlaybackModel::toggle()
+{
+    ViewerState &state = m_viewer.state();
+    // A grid that cannot be cut keeps the previous one; starting and stopping go on regardless.
+    m_viewer.split();
+    if (!state.Playing) {
+        state.Playing = true;
+        Q_EMIT playingChanged(true);
+        m_grid.setLocked(true);
+        applyInterval();
+        m_timer.start();
+    } else {
+        m_timer.stop();
+        state.Playing = false;
+        Q_EMIT playingChanged(false);
+        m_grid.setLocked(false);
+    }
+}
+
+void PlaybackModel::tick()
+{
+    ViewerState &state = m_viewer.state();
+    state.PicNum = qint16(state.PicNum + 1); // below MaxNum before, so it fits
+    if (state.PicNum >= state.MaxNum) {
+        if (m_files.nextFile()) {
+            state.PicNum = 0;
+            m_viewer.split();
+        } else {
+            // The end of the list: stop on the first cell of the file still shown, with the cell index on
+            // it even where the stop's split cannot cut the grid in the boxes.
+            state.PicNum = 0;
+            toggle();
+        }
+    }
+    m_viewer.showCurrentCell();
+}
+
+void PlaybackModel::applyInterval()
+{
+    // A count the timer cannot take leaves the interval it had.
+    if (const std::optional<int> ms = intervalreading::milliseconds(m_intervalText))
+        m_timer.setInterval(*ms);
+}
+
+void PlaybackModel::intervalEdited(const QString &text)
+{
+    m_intervalText = text;
+    if (!intervalreading::acceptable(text)) {
+        const QString fallback = intervalreading::fallbackText();
+        Q_EMIT intervalTextChanged(fallback);
+        intervalEdited(fallback); // the written "0.5" is an edit of its own, applied before this run goes on
+    }
+    applyInterval();
+}
+
+void PlaybackModel::spinnerChanged(int tenths)
+{
+    const QString text = intervalreading::spinnerText(tenths);
+    Q_EMIT intervalTextChanged(text);
+    intervalEdited(text);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class FileListModel;
+class GridModel;
+class ViewerModel;
+
+// Timed playback: one cell per tick of its timer, on into the next readable file after the last cell of a
+// picture, and a stop after the last cell of the last readable file. Also the rules of the interval box
+// and its spinner. It drives the viewer, the grid and the file list through their models.
+class PlaybackModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, QObject *parent = nullptr);
+
+    [[nodiscard]] bool isPlaying() const;
+    // The timer ("Timer1"); tests may call tick() by hand instead of waiting for it.
+    [[nodiscard]] QTimer &timer() { return m_timer; }
+
+    // Starts or stops playback; the picture is re-cut with the counts in the boxes either way.
+    void toggle();
+    // One step of playback: the next cell, or the first cell of the next readable file.
+    void tick();
+
+    // The interval box's text has changed.
+    void intervalEdited(const QString &text);
+    // The spinner beside it has a new value, in tenths of a second.
+    void spinnerChanged(int tenths);
+
+Q_SIGNALS:
+    void playingChanged(bool playing);
+    // The text the interval box must show. The model handles it as an edit of its own at once, nested in
+    // the edit or spinner change that caused it; the window only shows it, without reporting it back.
+    void intervalTextChanged(const QString &text);
+
+private:
+    void applyInterval();
+
+    ViewerModel &m_viewer;
+    GridModel &m_grid;
+    FileListModel &m_files;
+    QTimer m_timer;
+    QString m_intervalText = QStringLiteral("0.5");
+};

@@ -1,0 +1,45 @@
+#include "viewer/gridmodel.h"
+
+#include "viewer/countreading.h"
+#include "viewer/viewermodel.h"
+
+using namespace Qt::StringLiterals;
+
+GridModel::GridModel(ViewerModel &viewer, QObject *parent)
+    : QObject(parent)
+    , m_viewer(viewer)
+{ }
+
+void GridModel::columnsEdited(const QString &text)
+{
+    edited(Axis::Columns, text);
+}
+
+void GridModel::rowsEdited(const QString &text)
+{
+    edited(Axis::Rows, text);
+}
+
+void GridModel::edited(Axis axis, const QString &text)
+{
+    if (axis == Axis::Columns)
+        m_viewer.setColumnsText(text);
+    else
+        m_viewer.setRowsText(text);
+
+    const std::optional<qint16> count = readCount(text);
+    if (!count || *count < 1) {
+        const QString corrected = u"1"_s;
+        Q_EMIT(axis == Axis::Columns ? columnsCorrected(corrected) : rowsCorrected(corrected));
+        edited(axis, corrected); // the corrected entry is an edit of its own: it cuts before this run goes on
+    } else {
+        Q_EMIT(axis == Axis::Columns ? columnsAccepted(*count) : rowsAccepted(*count));
+    }
+    m_viewer.split(); // a grid that cannot be cut leaves the previous one on screen
+}
+
+void GridModel::setLocked(bool locked)
+{
+    m_locked = locked;
+    Q_EMIT lockedChanged(locked);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "viewer/pictureclip.h"
+#include "viewer/viewerstate.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+// The cell viewer's rules: the state record, the whole picture of the current file, and the cutter that
+// divides it into columns x rows cells. It cuts the picture with the counts of the two grid boxes, shows
+// one cell with the cell and file counters, and steps between the cells of the grid. What it shows it
+// says in signals; it reads no widget.
+class ViewerModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] const ViewerState &state() const { return m_state; }
+    // The file list and playback write their own fields of the record.
+    [[nodiscard]] ViewerState &state() { return m_state; }
+
+    // The whole picture of the current file, the source of every cut.
+    void setPicture(const QImage &picture);
+    [[nodiscard]] const QImage &picture() const { return m_picture; }
+
+    // The texts of the column and the row box, as they stand: every cut reads them anew.
+    void setColumnsText(const QString &text) { m_columnsText = text; }
+    void setRowsText(const QString &text) { m_rowsText = text; }
+
+    // Cuts the picture into the grid of the two texts, recounts the cells and shows the current one (the
+    // first when the current index no longer exists). False when a count cannot be read or the product
+    // leaves 16 bits: the grid, the counters, the cell index and the cell shown then stay as they were, so
+    // that no cell outside the cutter's grid is ever asked for.
+    bool split();
+
+    // Shows cell PicNum and rewrites both counters. False when the cutter has no such cell.
+    bool showCurrentCell();
+
+    // One cell forward or back, wrapping around within the grid.
+    void nextCell();
+    void previousCell();
+
+Q_SIGNALS:
+    void pictureChanged(const QImage &picture);
+    void cellShown(const Cell &cell);
+    void countersChanged(const QString &cellCounter, const QString &fileCounter);
+    void cellCountChanged(const QString &cellCount);
+    // After every cut that succeeded, once its cell is shown: the view is centred on the new cell size.
+    void cut();
+
+private:
+    ViewerState m_state;
+    QImage m_picture;
+    PictureClip m_clip;
+    QString m_columnsText = QStringLiteral("4");
+    QString m_rowsText = QStringLiteral("4");
+};
