@@ -1,5 +1,6 @@
 #include "main_window/controlfactory.h"
 
+#include "main_window/picturebutton.h"
 #include "main_window/twips.h"
 
 #include <QGroupBox>
@@ -18,6 +19,7 @@ QGroupBox *ControlFactory::frame(
 {
     auto *frame = control<QGroupBox>(parent, name, twips);
     frame->setTitle(caption);
+    frame->setAccessibleName(caption);
     return frame;
 }
 
@@ -30,12 +32,13 @@ QLabel *ControlFactory::label(QWidget *parent, const QString &name, const QRect 
     return label;
 }
 
-QLineEdit *ControlFactory::textBox(
-    QWidget *parent, const QString &name, const QRect &twips, const QString &text, const QString &toolTip)
+QLineEdit *ControlFactory::textBox(QWidget *parent, const QString &name, const QRect &twips,
+    const QString &text, const QString &toolTip, const QString &spokenName)
 {
     auto *box = control<QLineEdit>(parent, name, twips);
     box->setText(text);
     box->setToolTip(toolTip);
+    box->setAccessibleName(spokenName);
     box->setTextMargins(0, 0, 0, 0);
     return box;
 }
@@ -43,7 +46,7 @@ QLineEdit *ControlFactory::textBox(
 QPushButton *ControlFactory::pictureButton(QWidget *parent, const QString &name, const QRect &twips,
     const QIcon &picture, QSize pictureSize, const QString &toolTip)
 {
-    auto *button = control<QPushButton>(parent, name, twips);
+    auto *button = control<PictureButton>(parent, name, twips);
     button->setIcon(picture);
     button->setIconSize(pictureSize);
     button->setToolTip(toolTip);

@@ -28,11 +28,15 @@ public:
         return widget;
     }
 
+    // A frame with its caption, which is also its name for screen readers (they would otherwise read a
+    // frame inside another by the outer one's caption).
     QGroupBox *frame(QWidget *parent, const QString &name, const QRect &twips, const QString &caption);
     QLabel *label(QWidget *parent, const QString &name, const QRect &twips, const QString &text);
+    // A text box; spokenName says screen readers what it holds, the tool tip stays its description.
     QLineEdit *textBox(QWidget *parent, const QString &name, const QRect &twips, const QString &text,
-        const QString &toolTip);
-    // A button that shows only its picture, centred. Its tool tip also names it for screen readers.
+        const QString &toolTip, const QString &spokenName);
+    // A button that shows only its picture, centred, and marks the keyboard focus plainly. Its tool tip
+    // also names it for screen readers.
     QPushButton *pictureButton(QWidget *parent, const QString &name, const QRect &twips, const QIcon &picture,
         QSize pictureSize, const QString &toolTip);
 

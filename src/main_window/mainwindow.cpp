@@ -24,12 +24,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int StatusBarHeight = 25; // pixels
+constexpr int StatusBarHeightTwips = 375;
 constexpr QSize InitialClient {6525, 7260}; // twips
 
 } // namespace
@@ -64,9 +65,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, koma, &QPushButton::click);
 
     StatusBar1->setSimpleText(u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
+    // The frame is not known before the window is shown: the minimum is applied by the first layout.
     const double tpp = twipsPerPixelX();
-    resize(twips::toPixels(InitialClient.width(), tpp), twips::toPixels(InitialClient.height(), tpp));
-    setMinimumSize(windowlayout::minimumOuterPixels(tpp));
+    m_askedSize = {twips::toPixels(InitialClient.width(), tpp), twips::toPixels(InitialClient.height(), tpp)};
+    resize(m_askedSize);
     textInterval->setFocus();
 }
 
@@ -100,8 +102,9 @@ void MainWindow::createControls()
     BtnNextFile = make.pictureButton(Frame1, u"BtnNextFile"_s, {2280, 300, 465, 465},
         resourcepictures::icon(u"btn_nextfile"_s), {17, 17}, u"次のﾌｧｲﾙへ"_s);
     UpDownInterval = make.control<UpDown>(Frame1, u"UpDownInterval"_s, {720, 960, 240, 270});
-    textInterval = make.textBox(
-        Frame1, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s, u"画像の切替間隔を設定します｡"_s);
+    UpDownInterval->setSpokenName(u"切替間隔"_s);
+    textInterval = make.textBox(Frame1, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s,
+        u"画像の切替間隔を設定します｡"_s, u"切替間隔（秒）"_s);
     BtnNEXT = make.pictureButton(Frame1, u"BtnNEXT"_s, {1950, 300, 315, 465},
         resourcepictures::icon(u"btn_next"_s), {9, 17}, u"次の画像へ"_s);
     Frame3 = make.frame(Frame1, u"Frame3"_s, {120, 1440, 1155, 615}, u"画像No."_s);
@@ -120,20 +123,23 @@ void MainWindow::createControls()
     for (QLabel *counter : {labelPicNum, labelFileNum, labelMaxNum})
         counter->setAutoFillBackground(true);
     UpDownTate = make.control<UpDown>(frmAllImage, u"UpDownTate"_s, {2880, 1560, 240, 270});
+    UpDownTate->setSpokenName(u"列数"_s);
     UpDownYoko = make.control<UpDown>(frmAllImage, u"UpDownYoko"_s, {1200, 360, 240, 270});
-    TextYoko = make.textBox(
-        frmAllImage, u"TextYoko"_s, {720, 360, 525, 270}, u"4"_s, u"画像の高さ方向の分割数を設定します｡"_s);
-    TextTate = make.textBox(
-        frmAllImage, u"TextTate"_s, {2400, 1560, 525, 270}, u"4"_s, u"画像の幅方向の分割数を設定します｡"_s);
+    UpDownYoko->setSpokenName(u"行数"_s);
+    TextYoko = make.textBox(frmAllImage, u"TextYoko"_s, {720, 360, 525, 270}, u"4"_s,
+        u"画像の高さ方向の分割数を設定します｡"_s, u"行数"_s);
+    TextTate = make.textBox(frmAllImage, u"TextTate"_s, {2400, 1560, 525, 270}, u"4"_s,
+        u"画像の幅方向の分割数を設定します｡"_s, u"列数"_s);
     Label3 = make.label(frmAllImage, u"Label3"_s, {120, 360, 615, 255}, u"分割数"_s);
     Label2 = make.label(frmAllImage, u"Label2"_s, {1800, 1560, 615, 255}, u"分割数"_s);
     Image1 = make.control<ThumbnailView>(frmAllImage, u"Image1"_s, {1560, 300, 1605, 1200});
     Image1->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+    Image1->setAccessibleName(u"現在のﾌｧｲﾙ"_s);
     Image1->setPicture(resourcepictures::image(u"image1_black"_s));
 
     Picture1 = make.control<CellView>(Frame4, u"Picture1"_s, {600, 240, 5295, 2895});
     Picture1->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
-    Picture1->setCell({}); // no picture: the box shrinks to its border until the first cut
+    Picture1->setAccessibleName(u"現在の画像"_s);
 
     // The spinners sit over the right edge of their boxes.
     for (UpDown *spinner : {UpDownInterval, UpDownTate, UpDownYoko})
@@ -173,9 +179,39 @@ double MainWindow::twipsPerPixelY() const
     return m_testTwipsPerPixel > 0 ? m_testTwipsPerPixel : twips::perPixel(logicalDpiY());
 }
 
+QSize MainWindow::windowFrame() const
+{
+    const QWindow *handle = windowHandle();
+    if (!handle)
+        return {};
+    const QMargins margins = handle->frameMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+        // The window manager frames the window after it is first shown, and moves it while doing so.
+        if (windowFrame() != m_frame)
+            layoutToSize();
+        break;
+    case QEvent::WindowStateChange:
+        layoutToSize(); // restored: the size may have changed while minimized
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (event->size() != m_sizeByMinimum)
+        m_askedSize = event->size();
     layoutToSize();
 }
 
@@ -187,17 +223,20 @@ void MainWindow::layoutToSize()
     const int tppx = twips::roundHalfEven(tpp);
 
     // The outer size includes the window manager's frame where there is one. Qt's minimum size is the
-    // client's, so it is the outer minimum less the frame.
-    const QSize frameExtra = frameGeometry().size() - size();
-    setMinimumSize(windowlayout::minimumOuterPixels(tpp) - frameExtra);
-    if (width() < minimumWidth() || height() < minimumHeight()) {
-        resize(size().expandedTo(minimumSize())); // lays out again for the new size
+    // client's, so it is the outer minimum less the frame. It also keeps the system's own sizing at the
+    // minimum; a size below it from elsewhere springs back.
+    m_frame = windowFrame();
+    m_sizeByMinimum = windowlayout::clientSizeWithMinimum(m_askedSize, m_frame, tpp);
+    setMinimumSize(windowlayout::minimumClientPixels(m_frame, tpp));
+    if (size() != m_sizeByMinimum) {
+        resize(m_sizeByMinimum); // lays out again for the new size
         return;
     }
 
-    const int outerWidth = width() + frameExtra.width();
+    const int outerWidth = width() + m_frame.width();
     Frame4->resize(windowlayout::viewFrameSize(outerWidth * tpp, height(), Frame4->y(), tppx));
-    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    const int statusHeight = twips::toPixels(StatusBarHeightTwips, tpp);
+    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
     CenterPicture();
 }
 

@@ -36,6 +36,7 @@ public:
     void setTwipsPerPixelForTesting(double tpp) { m_testTwipsPerPixel = tpp; }
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -43,6 +44,9 @@ private:
     void createControls();
     void applyTabOrder();
     void layoutToSize();
+    // The window manager's frame: the outer size less the client size, once the window manager has
+    // framed the window (nothing before that, or without one).
+    [[nodiscard]] QSize windowFrame() const;
 
     ViewerState m_state;
     std::unique_ptr<CellViewer> m_viewer;
@@ -51,4 +55,10 @@ private:
     Playback *m_playback = nullptr;
     FileDropFilter *m_drops = nullptr;
     double m_testTwipsPerPixel = 0;
+    // The client size the window was last given by anything but the minimum size, what the minimum made
+    // of it, and the frame that was known then. Once the frame is known (or changes) the minimum is
+    // applied again to the size asked for, not to the one an older frame made of it.
+    QSize m_askedSize;
+    QSize m_sizeByMinimum;
+    QSize m_frame;
 };

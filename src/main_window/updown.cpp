@@ -17,6 +17,8 @@ UpDown::UpDown(QWidget *parent)
     m_down->setArrowType(Qt::DownArrow);
     m_up->setObjectName(QStringLiteral("up"));
     m_down->setObjectName(QStringLiteral("down"));
+    m_up->setAccessibleName(QStringLiteral("増やす"));
+    m_down->setAccessibleName(QStringLiteral("減らす"));
     connect(m_up, &QToolButton::clicked, this, &UpDown::stepUp);
     connect(m_down, &QToolButton::clicked, this, &UpDown::stepDown);
     updateArrows();
@@ -28,6 +30,13 @@ void UpDown::setRange(int minimum, int maximum)
     m_maximum = qMax(minimum, maximum);
     setValue(m_value);
     updateArrows();
+}
+
+void UpDown::setSpokenName(const QString &counted)
+{
+    setAccessibleName(counted);
+    m_up->setAccessibleName(counted + QStringLiteral("を増やす"));
+    m_down->setAccessibleName(counted + QStringLiteral("を減らす"));
 }
 
 void UpDown::setValue(int value)

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] int minimum() const { return m_minimum; }
     [[nodiscard]] int maximum() const { return m_maximum; }
     void setRange(int minimum, int maximum);
+    // Names the spinner for screen readers after what it counts, and its arrows after what they do to it.
+    void setSpokenName(const QString &counted);
 
 public Q_SLOTS:
     void setValue(int value); // clamped to the range; emits valueChanged() when the value changes

@@ -10,6 +10,16 @@ QSize minimumOuterPixels(double tpp)
         static_cast<int>(std::ceil(MinOuterHeightTwips / tpp - 1e-9))};
 }
 
+QSize minimumClientPixels(QSize frame, double tpp)
+{
+    return (minimumOuterPixels(tpp) - frame).expandedTo({1, 1});
+}
+
+QSize clientSizeWithMinimum(QSize client, QSize frame, double tpp)
+{
+    return client.expandedTo(minimumClientPixels(frame, tpp));
+}
+
 QSize viewFrameSize(double outerWidthTwips, int clientHeight, int frameTop, int tppx)
 {
     const double width = outerWidthTwips / tppx - FrameWidthMargin;

@@ -15,6 +15,14 @@ constexpr int FrameBottomMargin = 30; // pixels between the view frame's bottom 
 // The smallest outer size in pixels that is not below the minimum in twips.
 [[nodiscard]] QSize minimumOuterPixels(double twipsPerPixel);
 
+// The smallest client size whose outer size, with the window manager's frame (outer less client size, in
+// pixels) around it, is not below the minimum.
+[[nodiscard]] QSize minimumClientPixels(QSize frame, double twipsPerPixel);
+
+// The client size a window asked to be `client` gets: that size, widened and heightened only as far as
+// the minimum outer size needs.
+[[nodiscard]] QSize clientSizeWithMinimum(QSize client, QSize frame, double twipsPerPixel);
+
 // Size of the view frame for a window of the given outer width (twips) and client height (pixels).
 // tppx is the whole-number horizontal twips per pixel.
 [[nodiscard]] QSize viewFrameSize(double outerWidthTwips, int clientHeight, int frameTop, int tppx);

@@ -13,15 +13,15 @@ CellView::CellView(QWidget *parent)
     QPalette colours = palette();
     colours.setBrush(QPalette::Window, colours.brush(QPalette::Button)); // the menu bar's colour
     setPalette(colours);
-    const int border = 2 * frameWidth();
-    resize(border, border);
 }
 
 void CellView::setCell(const Cell &cell)
 {
     m_cell = cell;
-    const int border = 2 * frameWidth();
-    resize(cell.size() + QSize(border, border));
+    if (!cell.source.isNull()) {
+        const int border = 2 * frameWidth();
+        resize(cell.size() + QSize(border, border));
+    }
     update();
 }
 

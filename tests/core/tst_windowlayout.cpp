@@ -13,6 +13,8 @@ private Q_SLOTS:
     void viewFrameAndCentre_data();
     void viewFrameAndCentre();
     void minimumOuterSize();
+    void clientSizeWithMinimum_data();
+    void clientSizeWithMinimum();
 };
 
 void TestWindowLayout::roundHalfEven_data()
@@ -76,6 +78,34 @@ void TestWindowLayout::minimumOuterSize()
     QCOMPARE(windowlayout::minimumOuterPixels(15), QSize(447, 467));
     QCOMPARE(windowlayout::minimumOuterPixels(7.5), QSize(894, 934));
     QCOMPARE(windowlayout::minimumOuterPixels(12), QSize(559, 584));
+}
+
+void TestWindowLayout::clientSizeWithMinimum_data()
+{
+    QTest::addColumn<double>("tpp");
+    QTest::addColumn<QSize>("asked"); // client size, pixels
+    QTest::addColumn<QSize>("frame"); // outer less client size, pixels
+    QTest::addColumn<QSize>("client");
+
+    // The start: 6525 x 7260 twips (435 x 484) is widened to the 447-pixel minimum outer width only.
+    QTest::addRow("start, no frame") << 15.0 << QSize(435, 484) << QSize(0, 0) << QSize(447, 484);
+    // openbox: 1-pixel borders, a title bar and a bottom edge, 2 x 25 pixels in all.
+    QTest::addRow("start, openbox") << 15.0 << QSize(435, 484) << QSize(2, 25) << QSize(445, 484);
+    QTest::addRow("dragged smaller, openbox") << 15.0 << QSize(100, 100) << QSize(2, 25) << QSize(445, 442);
+    QTest::addRow("lower only") << 15.0 << QSize(700, 300) << QSize(2, 25) << QSize(700, 442);
+    QTest::addRow("larger stays") << 15.0 << QSize(800, 600) << QSize(2, 25) << QSize(800, 600);
+    // A frame larger than the minimum leaves a client area of at least one pixel.
+    QTest::addRow("huge frame") << 15.0 << QSize(0, 0) << QSize(500, 500) << QSize(1, 1);
+    QTest::addRow("7.5 twips per pixel") << 7.5 << QSize(870, 968) << QSize(4, 50) << QSize(890, 968);
+}
+
+void TestWindowLayout::clientSizeWithMinimum()
+{
+    QFETCH(double, tpp);
+    QFETCH(QSize, asked);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, client);
+    QCOMPARE(windowlayout::clientSizeWithMinimum(asked, frame, tpp), client);
 }
 
 QTEST_GUILESS_MAIN(TestWindowLayout)

@@ -6,6 +6,7 @@
 // --layout, which prints the window's geometry through the same steps as the test here.
 #include "window/windowtesting.h"
 
+#include "main_window/simplestatusbar.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
@@ -162,6 +163,10 @@ void TestHighDensity::initTestCase()
     const auto window = showWindow();
     QCOMPARE(window->devicePixelRatio(), 2.0);
     QCOMPARE(window->logicalDpiX(), 96);
+    // The status bar is 375 twips high: at 96 logical dpi 25 logical pixels, which the 192-dpi screen
+    // draws with 50 of its own.
+    QCOMPARE(window->StatusBar1->height(), 25);
+    QCOMPARE(window->StatusBar1->grab().height(), 50);
 }
 
 void TestHighDensity::layoutMatchesSingleDensity()

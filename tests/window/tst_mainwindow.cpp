@@ -4,12 +4,15 @@
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace windowtesting;
@@ -22,7 +25,13 @@ private Q_SLOTS:
     void startState();
     void controlGeometry_data();
     void controlGeometry();
+    void cellViewKeepsItsBoxUntilTheFirstCell();
     void focusOrder();
+    void screenReaderNames_data();
+    void screenReaderNames();
+    void pictureButtonsShowTheKeyboardFocus_data();
+    void pictureButtonsShowTheKeyboardFocus();
+    void opensAtItsClientSize();
     void viewFrameFollowsWindow_data();
     void viewFrameFollowsWindow();
     void minimumSize();
@@ -132,7 +141,9 @@ void TestMainWindow::controlGeometry_data()
     QTest::addRow("TextTate") << u"TextTate"_s << QRect(160, 104, 35, 18);
     QTest::addRow("UpDownTate") << u"UpDownTate"_s << QRect(192, 104, 16, 18);
     QTest::addRow("btnVersion") << u"btnVersion"_s << QRect(8, 104, 83, 31);
-    QTest::addRow("StatusBar1") << u"StatusBar1"_s << QRect(0, 459, 447, 25);
+    // Docked at the bottom, as wide as the client area: the 447-pixel minimum outer width less the offscreen
+    // platform's frame of 2 pixels on each side.
+    QTest::addRow("StatusBar1") << u"StatusBar1"_s << QRect(0, 459, 443, 25);
 }
 
 void TestMainWindow::controlGeometry()
@@ -141,6 +152,27 @@ void TestMainWindow::controlGeometry()
     QFETCH(QRect, pixels);
     const auto window = showWindow();
     QCOMPARE(window->findChild<QWidget *>(name)->geometry(), pixels);
+}
+
+void TestMainWindow::cellViewKeepsItsBoxUntilTheFirstCell()
+{
+    const auto window = showWindow();
+    CellView *view = window->Picture1;
+    // 5295 x 2895 twips, centred by its inner size (the 2-pixel border left out) in the 422 x 286 view frame:
+    // left (422 - 349) / 2 = 36.5 pixels, top (286 - 189) / 2 = 48.5, stored in twips and placed rounded.
+    QCOMPARE(window->Frame4->size(), QSize(422, 286));
+    QCOMPARE(view->innerSize(), QSize(349, 189));
+    QCOMPARE(view->geometry(), QRect(37, 49, 353, 193));
+    // The whole box is a drop target, not just its middle.
+    for (const QPoint corner : {QPoint(3, 3), QPoint(349, 189)})
+        QCOMPARE(window->Frame4->childAt(view->geometry().topLeft() + corner), view);
+    const QImage empty = view->grab().toImage();
+    QCOMPARE(empty.pixelColor(10, 10), view->palette().color(QPalette::Button)); // the menu bar's colour
+
+    const QTemporaryDir dir;
+    dropFiles(window->Image1, {save(dir, u"a.png"_s, burst(4, 4, QSize(20, 15)))});
+    QCOMPARE(view->size(), QSize(24, 19));
+    QCOMPARE(view->pos(), QPoint(qRound((422 - 20) / 2.0), qRound((286 - 15) / 2.0)));
 }
 
 void TestMainWindow::focusOrder()
@@ -161,6 +193,61 @@ void TestMainWindow::focusOrder()
     QCOMPARE(visited, expected);
 }
 
+void TestMainWindow::screenReaderNames_data()
+{
+    // What a screen reader reads for each control: its name, and as its description the tool tip.
+    QTest::addColumn<QString>("path"); // object names from the window down
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const auto row = [](const QString &path, const QString &name, const QString &description = QString()) {
+        QTest::addRow("%s", qPrintable(path)) << path << name << description;
+    };
+    row(u"frmAllImage"_s, u"設定"_s);
+    row(u"Frame1"_s, u"ｺﾝﾄﾛｰﾙ"_s);
+    // Frames inside frames by their own captions, not the outer frame's.
+    row(u"Frame2"_s, u"分割総数"_s);
+    row(u"Frame3"_s, u"画像No."_s);
+    row(u"Frame5"_s, u"ﾌｧｲﾙNo."_s);
+    // The text boxes by what they hold.
+    row(u"TextTate"_s, u"列数"_s, u"画像の幅方向の分割数を設定します｡"_s);
+    row(u"TextYoko"_s, u"行数"_s, u"画像の高さ方向の分割数を設定します｡"_s);
+    row(u"textInterval"_s, u"切替間隔（秒）"_s, u"画像の切替間隔を設定します｡"_s);
+    // The spinners by what they count, their arrows by what they do to it.
+    row(u"UpDownTate"_s, u"列数"_s);
+    row(u"UpDownTate/up"_s, u"列数を増やす"_s);
+    row(u"UpDownTate/down"_s, u"列数を減らす"_s);
+    row(u"UpDownYoko"_s, u"行数"_s);
+    row(u"UpDownYoko/up"_s, u"行数を増やす"_s);
+    row(u"UpDownYoko/down"_s, u"行数を減らす"_s);
+    row(u"UpDownInterval"_s, u"切替間隔"_s);
+    row(u"UpDownInterval/up"_s, u"切替間隔を増やす"_s);
+    row(u"UpDownInterval/down"_s, u"切替間隔を減らす"_s);
+    row(u"koma"_s, u"画像の表示開始/停止"_s, u"画像の表示開始/停止"_s);
+    row(u"BtnNextFile"_s, u"次のﾌｧｲﾙへ"_s, u"次のﾌｧｲﾙへ"_s);
+    row(u"btnVersion"_s, u"ﾊﾞｰｼﾞｮﾝ情報"_s);
+    row(u"labelPicNum"_s, u"1/1"_s, u"現在の画像　/　画像の全数"_s);
+    row(u"labelMaxNum"_s, u"16"_s);
+    row(u"Image1"_s, u"現在のﾌｧｲﾙ"_s, u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+    row(u"Picture1"_s, u"現在の画像"_s, u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+}
+
+void TestMainWindow::screenReaderNames()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    const auto window = showWindow();
+    QObject *control = window.get();
+    for (const QString &step : path.split(u'/')) {
+        control = control->findChild<QObject *>(step);
+        QVERIFY2(control, qPrintable(step));
+    }
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), name);
+    QCOMPARE(reader->text(QAccessible::Description), description);
+}
+
 namespace {
 
 // The window manager's frame around the client area (the offscreen platform draws one too).
@@ -169,7 +256,74 @@ QSize frameExtra(const QWidget &window)
     return window.frameGeometry().size() - window.size();
 }
 
+// Contrast ratio of two colours (relative luminance, as for text and focus marks on screen).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
+
+void TestMainWindow::pictureButtonsShowTheKeyboardFocus_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char *name : {"BtnPreFile", "BtnPRE", "koma", "BtnNEXT", "BtnNextFile", "BtnRESET"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::pictureButtonsShowTheKeyboardFocus()
+{
+    QFETCH(QString, button);
+    const auto window = showWindow();
+    auto *target = control<QPushButton>(*window, qPrintable(button));
+    for (QPushButton *other : window->findChildren<QPushButton *>())
+        other->setEnabled(true);
+    const auto tabTo = [](const QWidget *wanted) {
+        for (int step = 0; step < 20 && QApplication::focusWidget() != wanted; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == wanted;
+    };
+    QVERIFY(tabTo(target));
+    const QImage focused = target->grab().toImage();
+    QTest::keyClick(target, Qt::Key_Tab);
+    QVERIFY(!target->hasFocus());
+    const QImage unfocused = target->grab().toImage();
+
+    // The mark is plain to see: the pixels it changes stand out 3:1 from what they were, and cover at least
+    // as much as a 2-pixel ring along the button's edge would.
+    int marked = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x)
+            marked += contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0;
+    }
+    const QSize size = target->size();
+    const int ring = size.width() * size.height() - (size.width() - 4) * (size.height() - 4);
+    QVERIFY2(marked >= ring, qPrintable(u"%1 pixels marked, a 2-pixel ring is %2"_s.arg(marked).arg(ring)));
+    // The picture itself stays as it is.
+    const QRect picture(QPoint(), target->iconSize());
+    const QRect centred = picture.translated(target->rect().center() - picture.center());
+    QCOMPARE(focused.copy(centred), unfocused.copy(centred));
+}
+
+void TestMainWindow::opensAtItsClientSize()
+{
+    // 6525 x 7260 twips, 435 x 484 pixels, with the frame below the minimum outer width of 447: widened only
+    // as far as that needs, the frame included. The height is not touched.
+    const auto window = showWindow();
+    const QSize extra = frameExtra(*window);
+    QVERIFY(extra.width() > 0); // the offscreen platform's frame; without one this proves less
+    QCOMPARE(window->size(), QSize(447 - extra.width(), 484));
+    QCOMPARE(window->frameGeometry().width(), 447);
+    QCOMPARE(window->Frame4->size(), QSize(447 - 25, 484 - 168 - 30));
+}
 
 void TestMainWindow::viewFrameFollowsWindow_data()
 {
@@ -191,11 +345,12 @@ void TestMainWindow::viewFrameFollowsWindow()
     const QSize frame(client.width() + frameExtra(*window).width() - 25, frameHeight);
     QCOMPARE(window->Frame4->size(), frame);
     QCOMPARE(window->Frame4->pos(), QPoint(10, 168));
-    // The empty cell view (its border only) is centred in the frame.
+    // The empty cell view keeps its start box and is centred by its inner size.
     const QSize inner = window->Picture1->innerSize();
+    QCOMPARE(inner, QSize(349, 189));
     QCOMPARE(window->Picture1->pos(),
-        QPoint(
-            qRound((frame.width() - inner.width()) / 2.0), qRound((frame.height() - inner.height()) / 2.0)));
+        QPoint(std::lround((frame.width() - inner.width()) / 2.0),
+            std::lround((frame.height() - inner.height()) / 2.0)));
     QCOMPARE(window->StatusBar1->geometry(), QRect(0, client.height() - 25, client.width(), 25));
 }
 
@@ -225,9 +380,13 @@ void TestMainWindow::fractionalTwipsPerPixel()
     const int frameWidth = qRound(outer * 7.5 / 8 - 25);
     QCOMPARE(window->Frame4->size(), QSize(frameWidth, 802));
     // Left: half the difference x 8 twips, placed with the real 7.5 twips per pixel.
-    QCOMPARE(window->Picture1->innerSize(), QSize(0, 0));
-    QCOMPARE(
-        window->Picture1->pos(), QPoint(qRound(frameWidth / 2.0 * 8 / 7.5), qRound(802 / 2.0 * 8 / 7.5)));
+    const QSize inner = window->Picture1->innerSize();
+    QCOMPARE(inner, QSize(349, 189));
+    QCOMPARE(window->Picture1->pos(),
+        QPoint(std::lround((frameWidth - inner.width()) / 2.0 * 8 / 7.5),
+            std::lround((802 - inner.height()) / 2.0 * 8 / 7.5)));
+    // The status bar is 375 twips high: 50 pixels at 7.5 twips per pixel.
+    QCOMPARE(window->StatusBar1->geometry(), QRect(0, 1000 - 50, 900, 50));
 }
 
 void TestMainWindow::minimizedChangesNothing()
