@@ -1,6 +1,7 @@
 #include "figures.h"
 
 #include "windowdriving.h"
+#include "windowtesting.h"
 
 #include "main_window/mainwindow.h"
 #include "viewer/cellview.h"
@@ -26,6 +27,10 @@ using bench::nowNs;
 using windowdriving::deliverPosted;
 using windowdriving::FileDrag;
 using windowdriving::PaintCounter;
+using windowtesting::cellView;
+using windowtesting::control;
+using windowtesting::thumbnail;
+using windowtesting::timer;
 
 namespace figures {
 
@@ -59,7 +64,7 @@ QSize expectedCell(const QString &path, int columns, int rows)
 
 void checkCell(const MainWindow &window, QSize expected, const QString &what)
 {
-    const QSize shown = window.Picture1->cell().size();
+    const QSize shown = cellView(window)->cell().size();
     if (shown != expected) {
         bench::fail(u"%1: the window shows a %2 x %3 cell, not %4 x %5"_s.arg(what)
                         .arg(shown.width())
@@ -86,7 +91,7 @@ bench::Row ratioRow(const QString &figure, const std::vector<double> &measured,
 bench::Row dropRow(const QString &figure, const QString &path, int runs)
 {
     auto window = shownWindow();
-    const PaintCounter painted(window->Picture1);
+    const PaintCounter painted(cellView(*window));
     const QSize cell = expectedCell(path, 4, 4); // the grid boxes start at 4 and 4
     std::vector<double> drops, decodes;
     // The decoded picture is kept until the next decode replaces it, as the window keeps its picture until
@@ -100,7 +105,7 @@ bench::Row dropRow(const QString &figure, const QString &path, int runs)
             decode = msSince(start);
         };
         const auto measureDrop = [&] {
-            FileDrag drag(window->Image1, {path});
+            FileDrag drag(thumbnail(*window), {path});
             const int before = painted.count();
             const qint64 start = nowNs();
             drag.drop();
@@ -130,14 +135,14 @@ std::unique_ptr<MainWindow> largeWindowShowing(const QString &path)
 {
     auto window = shownWindow();
     window->resize(1600, 1300);
-    FileDrag(window->Image1, {path}).drop();
+    FileDrag(thumbnail(*window), {path}).drop();
     deliverPosted();
     return window;
 }
 
 void checkWholeCellVisible(const MainWindow &window, const QString &what)
 {
-    const CellView *view = window.Picture1;
+    const CellView *view = cellView(window);
     if (view->visibleRegion() != QRegion(view->rect()))
         bench::fail(u"%1: the cell view is not wholly visible in the window"_s.arg(what));
 }
@@ -157,7 +162,7 @@ void checkWholeCellVisible(const MainWindow &window, const QString &what)
 [[gnu::noinline]] void profiledSteps(MainWindow &window, int count)
 {
     for (int i = 0; i < count; ++i) {
-        window.BtnNEXT->click();
+        control<QPushButton>(window, "BtnNEXT")->click();
         deliverPosted();
     }
 }
@@ -205,8 +210,8 @@ QList<bench::Row> cellStep(const inputs::Files &files)
     checkWholeCellVisible(*grid, u"4 × 4 of the 24 MP picture"_s);
 
     auto single = largeWindowShowing(files.cell);
-    single->TextTate->setText(u"1"_s);
-    single->TextYoko->setText(u"1"_s);
+    control<QLineEdit>(*single, "TextTate")->setText(u"1"_s);
+    control<QLineEdit>(*single, "TextYoko")->setText(u"1"_s);
     deliverPosted();
     checkCell(*single, {1500, 1000}, u"1 × 1 of the 1500 × 1000 picture"_s);
     checkWholeCellVisible(*single, u"1 × 1 of the 1500 × 1000 picture"_s);
@@ -226,11 +231,11 @@ QList<bench::Row> cellStep(const inputs::Files &files)
     // The three of the table, and two that tell apart what a step costs beyond a repaint: the cell view
     // repainted without a step (same cell, same counters), in either window.
     std::array<Kind, 5> kinds {
-        kind(grid->Picture1, [&] { grid->BtnNEXT->click(); }),
-        kind(single->Picture1, [&] { single->BtnNEXT->click(); }),
+        kind(cellView(*grid), [&] { control<QPushButton>(*grid, "BtnNEXT")->click(); }),
+        kind(cellView(*single), [&] { control<QPushButton>(*single, "BtnNEXT")->click(); }),
         kind(&floor, [&] { floor.update(); }),
-        kind(grid->Picture1, [&] { grid->Picture1->update(); }),
-        kind(single->Picture1, [&] { single->Picture1->update(); }),
+        kind(cellView(*grid), [&] { cellView(*grid)->update(); }),
+        kind(cellView(*single), [&] { cellView(*single)->update(); }),
     };
     // One of each in turn, the order rotating, so that each kind follows each other equally often.
     for (int i = 0; i < WarmupSteps + Steps; ++i) {
@@ -271,9 +276,9 @@ QList<bench::Row> playbackPacing(const inputs::Files &files)
     auto window = shownWindow();
     // 13 files of 16 cells: playback goes on into the next file after every 16 ticks and never reaches the
     // last cell of the last file within the 200 ticks.
-    FileDrag(window->Image1, files.burstCopies).drop();
+    FileDrag(thumbnail(*window), files.burstCopies).drop();
     deliverPosted();
-    window->textInterval->setText(u"0.1"_s);
+    control<QLineEdit>(*window, "textInterval")->setText(u"0.1"_s);
 
     // The arrival of each tick, taken before the window's handler runs, and the end of that handler.
     std::vector<qint64> arrivals;
@@ -302,19 +307,19 @@ QList<bench::Row> playbackPacing(const inputs::Files &files)
         std::vector<qint64> &m_arrivals;
         QEventLoop &m_loop;
     } watch(arrivals, loop);
-    window->Timer1->installEventFilter(&watch);
-    QObject::connect(window->Timer1, &QTimer::timeout, &loop, [&] {
+    timer(*window)->installEventFilter(&watch);
+    QObject::connect(timer(*window), &QTimer::timeout, &loop, [&] {
         if (handling.size() < arrivals.size())
             handling.push_back(double(nowNs() - arrivals.back()) / 1e6);
     });
     QTimer::singleShot(int(Ticks * IntervalMs * 2), &loop, &QEventLoop::quit);
 
     const qint64 start = nowNs();
-    window->koma->click();
-    if (window->Timer1->interval() != int(IntervalMs) || !window->Timer1->isActive())
+    control<QPushButton>(*window, "koma")->click();
+    if (timer(*window)->interval() != int(IntervalMs) || !timer(*window)->isActive())
         bench::fail(u"playback did not start at 0.1 s"_s);
     loop.exec();
-    window->koma->click();
+    control<QPushButton>(*window, "koma")->click();
     if (arrivals.size() != std::size_t(Ticks))
         bench::fail(u"playback gave %1 ticks, not %2"_s.arg(arrivals.size()).arg(Ticks));
 
@@ -386,8 +391,8 @@ int runChild(const QStringList &arguments)
     if (mode == u"memory-window") {
         MainWindow window;
         windowdriving::showAndWait(&window);
-        const PaintCounter painted(window.Picture1);
-        FileDrag(window.Image1, {path}).drop();
+        const PaintCounter painted(cellView(window));
+        FileDrag(thumbnail(window), {path}).drop();
         deliverPosted();
         if (painted.count() == 0)
             bench::fail(u"the cell view was not painted"_s);
@@ -413,9 +418,9 @@ int runChild(const QStringList &arguments)
     }
     if (mode == u"drop") { // drop FILE: a first drop, then a second one of the same file, as measured
         auto window = shownWindow();
-        FileDrag(window->Image1, {path}).drop();
+        FileDrag(thumbnail(*window), {path}).drop();
         deliverPosted();
-        FileDrag drag(window->Image1, {path});
+        FileDrag drag(thumbnail(*window), {path});
         profiledDrop(drag);
         checkCell(*window, expectedCell(path, 4, 4), path);
         return 0;
@@ -426,8 +431,8 @@ int runChild(const QStringList &arguments)
     }
     if (mode == u"steps") { // steps FILE COLUMNS ROWS COUNT: steps in a window that shows whole cells
         auto window = largeWindowShowing(path);
-        window->TextTate->setText(arguments.value(2));
-        window->TextYoko->setText(arguments.value(3));
+        control<QLineEdit>(*window, "TextTate")->setText(arguments.value(2));
+        control<QLineEdit>(*window, "TextYoko")->setText(arguments.value(3));
         deliverPosted();
         checkWholeCellVisible(*window, path);
         profiledSteps(*window, arguments.value(4).toInt());

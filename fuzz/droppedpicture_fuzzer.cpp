@@ -30,6 +30,7 @@
 #include <iterator>
 
 using namespace Qt::StringLiterals;
+using namespace windowtesting;
 
 namespace {
 
@@ -99,16 +100,17 @@ void check(bool holds, const char *what)
 // large as the cell and may reach far outside the frame; only the part inside it is ever drawn.
 void paintCell(MainWindow &window)
 {
-    CellView *view = window.Picture1;
+    CellView *view = cellView(window);
     const Cell &cell = view->cell();
     const int shown = window.state().PicNum;
     check(shown >= 0 && shown < window.state().MaxNum, "the cell index lies inside the grid");
     check(cell.rect.isEmpty() || cell.source.rect().contains(cell.rect), "the cell lies inside its picture");
-    check(window.labelPicNum->text()
+    check(control<QLabel>(window, "labelPicNum")->text()
             == QString::number(shown + 1) % u'/' % QString::number(window.state().MaxNum),
         "the cell counter names the cell shown");
 
-    const QRect frame(view->mapFrom(window.Frame4, QPoint(0, 0)), window.Frame4->size());
+    const QRect frame(view->mapFrom(control<QGroupBox>(window, "Frame4"), QPoint(0, 0)),
+        control<QGroupBox>(window, "Frame4")->size());
     const QRect visible = view->rect() & frame;
     if (!visible.isEmpty())
         check(!view->grab(visible).isNull(), "the cell paints");
@@ -128,22 +130,22 @@ void stepThroughCells(MainWindow &window)
     const int cells = window.state().MaxNum;
     if (cells <= 2 * StepsEachWay) {
         for (int i = 0; i < cells; ++i) // round to the first cell again
-            click(window.BtnNEXT, window, true);
-        click(window.BtnPRE, window, true); // back past the first cell to the last
+            click(control<QPushButton>(window, "BtnNEXT"), window, true);
+        click(control<QPushButton>(window, "BtnPRE"), window, true); // back past the first cell to the last
         return;
     }
     for (int i = 0; i < StepsEachWay; ++i)
-        click(window.BtnNEXT, window, true);
+        click(control<QPushButton>(window, "BtnNEXT"), window, true);
     for (int i = 0; i < StepsEachWay; ++i) // back to the first cell over cells already painted
-        click(window.BtnPRE, window, false);
+        click(control<QPushButton>(window, "BtnPRE"), window, false);
     for (int i = 0; i < StepsEachWay; ++i) // then on backwards from the last cell
-        click(window.BtnPRE, window, true);
+        click(control<QPushButton>(window, "BtnPRE"), window, true);
 }
 
 void setGrid(MainWindow &window, Grid grid)
 {
-    window.TextTate->setText(QString::number(grid.columns));
-    window.TextYoko->setText(QString::number(grid.rows));
+    control<QLineEdit>(window, "TextTate")->setText(QString::number(grid.columns));
+    control<QLineEdit>(window, "TextYoko")->setText(QString::number(grid.rows));
 }
 
 void writeInput(const QString &path, const uint8_t *data, size_t size)
@@ -185,8 +187,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
     fuzzing->window = windowtesting::showWindow();
     MainWindow &window = *fuzzing->window;
-    windowtesting::dropFiles(window.Image1, {fuzzing->blank});
-    check(window.Image1->picture().size() == QSize(1, 1), "the blank picture is taken");
+    windowtesting::dropFiles(thumbnail(window), {fuzzing->blank});
+    check(thumbnail(window)->picture().size() == QSize(1, 1), "the blank picture is taken");
     setGrid(window, LastGrid);
     return 0;
 }
@@ -195,9 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     MainWindow &window = *fuzzing->window;
     writeInput(fuzzing->input, data, size);
-    const qint64 before = window.Image1->picture().cacheKey();
-    windowtesting::dropFiles(window.Image1, {fuzzing->input});
-    if (window.Image1->picture().cacheKey() == before) {
+    const qint64 before = thumbnail(window)->picture().cacheKey();
+    windowtesting::dropFiles(thumbnail(window), {fuzzing->input});
+    if (thumbnail(window)->picture().cacheKey() == before) {
         // Passed over as no picture: the window keeps the blank picture and its grid.
         check(
             window.state().MaxNum == LastGrid.columns * LastGrid.rows, "a file passed over leaves the grid");
@@ -211,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QCoreApplication::processEvents(); // the window repaints: the thumbnail, the last cell, the counters
 
-    windowtesting::dropFiles(window.Image1, {fuzzing->blank});
-    check(window.Image1->picture().size() == QSize(1, 1), "the blank picture is taken again");
+    windowtesting::dropFiles(thumbnail(window), {fuzzing->blank});
+    check(thumbnail(window)->picture().size() == QSize(1, 1), "the blank picture is taken again");
     return 0;
 }

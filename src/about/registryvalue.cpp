@@ -53,12 +53,12 @@ ValueText readValueText(Reader &registry, std::uint32_t root, const std::string 
     }
 }
 
-bool readKeyValue(Reader &registry, std::uint32_t KeyRoot, const std::string &KeyName,
-    const std::string &SubKeyRef, std::string &KeyVal)
+bool readKeyValue(Reader &registry, std::uint32_t root, const std::string &keyName,
+    const std::string &valueName, std::string &text)
 {
-    switch (readValueText(registry, KeyRoot, KeyName, SubKeyRef, KeyVal)) {
+    switch (readValueText(registry, root, keyName, valueName, text)) {
     case ValueText::NotFound:
-        KeyVal.clear();
+        text.clear();
         return false;
     case ValueText::Read:
     case ValueText::NoText:

@@ -22,10 +22,10 @@ enum class ValueText {
 ValueText readValueText(Reader &registry, std::uint32_t root, const std::string &keyName,
     const std::string &valueName, std::string &text);
 
-// Reads the value SubKeyRef of the key KeyName under KeyRoot as text, in the system's code page, and
-// reports whether it was read. A value whose type gives no text leaves KeyVal as it was; KeyVal is
+// Reads the value valueName of the key keyName under root as text, in the system's code page, and
+// reports whether it was read. A value whose type gives no text leaves text as it was passed; text is
 // emptied when the key or the value cannot be read.
-bool readKeyValue(Reader &registry, std::uint32_t KeyRoot, const std::string &KeyName,
-    const std::string &SubKeyRef, std::string &KeyVal);
+bool readKeyValue(Reader &registry, std::uint32_t root, const std::string &keyName,
+    const std::string &valueName, std::string &text);
 
 } // namespace registry

@@ -16,20 +16,20 @@ std::string systemCodePage(const QString &text)
 
 } // namespace
 
-bool GetKeyValue(registry::Reader &registry, std::uint32_t KeyRoot, const QString &KeyName,
-    const QString &SubKeyRef, QString &KeyVal)
+bool getKeyValue(registry::Reader &registry, std::uint32_t root, const QString &keyName,
+    const QString &valueName, QString &value)
 {
     std::string text;
-    switch (registry::readValueText(
-        registry, KeyRoot, systemCodePage(KeyName), systemCodePage(SubKeyRef), text)) {
+    switch (
+        registry::readValueText(registry, root, systemCodePage(keyName), systemCodePage(valueName), text)) {
     case registry::ValueText::NotFound:
-        KeyVal.clear();
+        value.clear();
         return false;
     case registry::ValueText::Read:
-        KeyVal = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+        value = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
         break;
     case registry::ValueText::NoText:
-        break; // KeyVal stays as it was passed
+        break; // value stays as it was passed
     }
     return true;
 }
@@ -37,9 +37,9 @@ bool GetKeyValue(registry::Reader &registry, std::uint32_t KeyRoot, const QStrin
 bool findAndStart(AboutPlatform &platform)
 {
     QString path;
-    if (!GetKeyValue(platform.registry(), registry::LocalMachine,
+    if (!getKeyValue(platform.registry(), registry::LocalMachine,
             u"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"_s, u"PATH"_s, path)) {
-        if (!GetKeyValue(platform.registry(), registry::LocalMachine,
+        if (!getKeyValue(platform.registry(), registry::LocalMachine,
                 u"SOFTWARE\\Microsoft\\Shared Tools Location"_s, u"MSINFO"_s, path))
             return false;
         const QString tool = path + u"\\MSINFO32.EXE"_s;

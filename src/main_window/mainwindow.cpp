@@ -1,20 +1,21 @@
 #include "main_window/mainwindow.h"
 
 #include "about/aboutdialog.h"
+#include "files/dropballoon.h"
 #include "files/filedropfilter.h"
-#include "files/filenavigation.h"
-#include "main_window/controlfactory.h"
-#include "main_window/resourcepictures.h"
+#include "files/filelistmodel.h"
 #include "main_window/simplestatusbar.h"
-#include "main_window/twips.h"
-#include "main_window/uifont.h"
 #include "main_window/updown.h"
 #include "main_window/windowlayout.h"
-#include "playback/playback.h"
+#include "playback/playbackmodel.h"
+#include "resources/controlfactory.h"
+#include "resources/resourcepictures.h"
+#include "resources/twips.h"
+#include "resources/uifont.h"
 #include "viewer/cellview.h"
-#include "viewer/cellviewer.h"
-#include "viewer/gridinputs.h"
+#include "viewer/gridmodel.h"
 #include "viewer/thumbnailview.h"
+#include "viewer/viewermodel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,7 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
+#include <QSignalBlocker>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -33,10 +34,21 @@ namespace {
 constexpr int StatusBarHeightTwips = 375;
 constexpr QSize InitialClient {6525, 7260}; // twips
 
+// Shows a text the rules wrote into a box, without reporting it back to them as an edit.
+void showCorrection(QLineEdit *box, const QString &text)
+{
+    const QSignalBlocker quiet(box);
+    box->setText(text);
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
+    , m_viewer(new ViewerModel(this))
+    , m_grid(new GridModel(*m_viewer, this))
+    , m_files(new FileListModel(*m_viewer, *m_grid, FileListModel::defaultLoad(), this))
+    , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, this))
 {
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
@@ -44,129 +56,193 @@ MainWindow::MainWindow(QWidget *parent)
     setFont(uifont::japanese(9));
     createControls();
     applyTabOrder();
+    connectModels();
+    connectGridInputs();
+    connectPlayback();
+    // The thumbnail's black start-up picture is the picture of the current file until one loads.
+    m_viewer->setPicture(resourcepictures::image(u"image1_black"_s));
+    updateEnabledControls();
 
-    m_viewer = std::make_unique<CellViewer>(*this, m_state, [this] { CenterPicture(); });
-    m_files = std::make_unique<FileNavigation>(*this, m_state, *m_viewer);
-    m_gridInputs = new GridInputs(*this, *m_viewer, this);
-    m_playback = new Playback(*this, m_state, *m_viewer, *m_gridInputs, *m_files, this);
-    m_drops = new FileDropFilter(this);
-    m_drops->watch(Image1);
-    m_drops->watch(Picture1);
-    connect(m_drops, &FileDropFilter::filesDropped, this,
-        [this](const QList<ListedFile> &files) { m_files->takeDrop(files); });
-
-    connect(BtnNEXT, &QPushButton::clicked, this, [this] { m_viewer->nextCell(); });
-    connect(BtnPRE, &QPushButton::clicked, this, [this] { m_viewer->previousCell(); });
-    connect(BtnNextFile, &QPushButton::clicked, this, [this] { m_files->nextFileClicked(); });
-    connect(BtnPreFile, &QPushButton::clicked, this, [this] { m_files->previousFileClicked(); });
-    connect(BtnRESET, &QPushButton::clicked, this, [this] { m_files->resetClicked(); });
-    connect(btnVersion, &QPushButton::clicked, this, [this] { showAboutDialog(this); });
-    // The play/stop button is the window's cancel button: Esc presses it.
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, koma, &QPushButton::click);
-
-    StatusBar1->setSimpleText(u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
+    m_statusBar->setSimpleText(u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
     // The frame is not known before the window is shown: the minimum is applied by the first layout.
     const double tpp = twipsPerPixelX();
     m_askedSize = {twips::toPixels(InitialClient.width(), tpp), twips::toPixels(InitialClient.height(), tpp)};
     resize(m_askedSize);
-    textInterval->setFocus();
+    m_intervalBox->setFocus();
 }
 
 MainWindow::~MainWindow() = default;
 
+const ViewerState &MainWindow::state() const
+{
+    return m_viewer->state();
+}
+
 void MainWindow::createControls()
 {
-    ImageList1.add(resourcepictures::icon(u"koma_play"_s));
-    ImageList1.add(resourcepictures::icon(u"koma_stop"_s));
+    m_playFaces.add(resourcepictures::icon(u"koma_play"_s));
+    m_playFaces.add(resourcepictures::icon(u"koma_stop"_s));
     ControlFactory make(twipsPerPixelX());
     const QFont counterFont = uifont::japanese(11.25, true);
 
-    StatusBar1 = make.control<SimpleStatusBar>(this, u"StatusBar1"_s, {0, 6885, 6525, 375});
-    frmAllImage = make.frame(this, u"frmAllImage"_s, {3150, 150, 3300, 2175}, u"設定"_s);
-    Frame4 = make.frame(this, u"Frame4"_s, {150, 2520, 6300, 3360}, QString());
-    Frame1 = make.frame(this, u"Frame1"_s, {150, 150, 2850, 2175}, u"ｺﾝﾄﾛｰﾙ"_s);
+    m_statusBar = make.control<SimpleStatusBar>(this, u"StatusBar1"_s, {0, 6885, 6525, 375});
+    m_settingsFrame = make.frame(this, u"frmAllImage"_s, {3150, 150, 3300, 2175}, u"設定"_s);
+    m_viewFrame = make.frame(this, u"Frame4"_s, {150, 2520, 6300, 3360}, QString());
+    m_controlsFrame = make.frame(this, u"Frame1"_s, {150, 150, 2850, 2175}, u"ｺﾝﾄﾛｰﾙ"_s);
 
-    Frame5 = make.frame(Frame1, u"Frame5"_s, {1500, 1440, 1155, 615}, u"ﾌｧｲﾙNo."_s);
-    labelFileNum = make.label(Frame5, u"labelFileNum"_s, {150, 240, 885, 285}, u"1/1"_s);
-    labelFileNum->setAlignment(Qt::AlignCenter);
-    labelFileNum->setFont(counterFont);
-    labelFileNum->setToolTip(u"現在のﾌｧｲﾙ　/　ﾌｧｲﾙの全数"_s);
-    BtnRESET = make.pictureButton(Frame1, u"BtnRESET"_s, {1500, 960, 1215, 375},
+    m_fileCounterFrame = make.frame(m_controlsFrame, u"Frame5"_s, {1500, 1440, 1155, 615}, u"ﾌｧｲﾙNo."_s);
+    m_fileCounter = make.label(m_fileCounterFrame, u"labelFileNum"_s, {150, 240, 885, 285}, u"1/1"_s);
+    m_fileCounter->setAlignment(Qt::AlignCenter);
+    m_fileCounter->setFont(counterFont);
+    m_fileCounter->setToolTip(u"現在のﾌｧｲﾙ　/　ﾌｧｲﾙの全数"_s);
+    m_resetButton = make.pictureButton(m_controlsFrame, u"BtnRESET"_s, {1500, 960, 1215, 375},
         resourcepictures::icon(u"btn_reset"_s), {49, 14}, u"画像を最初のﾌｧｲﾙへ戻します｡"_s);
-    koma = make.pictureButton(Frame1, u"koma"_s, {900, 300, 1065, 465}, ImageList1.picture(ImageList::Play),
-        {37, 23}, u"画像の表示開始/停止"_s);
-    BtnPRE = make.pictureButton(Frame1, u"BtnPRE"_s, {600, 300, 315, 465},
+    m_playButton = make.pictureButton(m_controlsFrame, u"koma"_s, {900, 300, 1065, 465},
+        m_playFaces.picture(ImageList::Play), {37, 23}, u"画像の表示開始/停止"_s);
+    m_previousCellButton = make.pictureButton(m_controlsFrame, u"BtnPRE"_s, {600, 300, 315, 465},
         resourcepictures::icon(u"btn_pre"_s), {9, 17}, u"前の画像へ"_s);
-    BtnPreFile = make.pictureButton(Frame1, u"BtnPreFile"_s, {150, 300, 465, 465},
+    m_previousFileButton = make.pictureButton(m_controlsFrame, u"BtnPreFile"_s, {150, 300, 465, 465},
         resourcepictures::icon(u"btn_prefile"_s), {17, 17}, u"前のﾌｧｲﾙへ"_s);
-    BtnNextFile = make.pictureButton(Frame1, u"BtnNextFile"_s, {2280, 300, 465, 465},
+    m_nextFileButton = make.pictureButton(m_controlsFrame, u"BtnNextFile"_s, {2280, 300, 465, 465},
         resourcepictures::icon(u"btn_nextfile"_s), {17, 17}, u"次のﾌｧｲﾙへ"_s);
-    UpDownInterval = make.control<UpDown>(Frame1, u"UpDownInterval"_s, {720, 960, 240, 270});
-    UpDownInterval->setSpokenName(u"切替間隔"_s);
-    textInterval = make.textBox(Frame1, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s,
+    m_intervalSpinner = make.control<UpDown>(m_controlsFrame, u"UpDownInterval"_s, {720, 960, 240, 270});
+    m_intervalSpinner->setSpokenName(u"切替間隔"_s);
+    m_intervalBox = make.textBox(m_controlsFrame, u"textInterval"_s, {120, 960, 585, 270}, u"0.5"_s,
         u"画像の切替間隔を設定します｡"_s, u"切替間隔（秒）"_s);
-    BtnNEXT = make.pictureButton(Frame1, u"BtnNEXT"_s, {1950, 300, 315, 465},
+    m_nextCellButton = make.pictureButton(m_controlsFrame, u"BtnNEXT"_s, {1950, 300, 315, 465},
         resourcepictures::icon(u"btn_next"_s), {9, 17}, u"次の画像へ"_s);
-    Frame3 = make.frame(Frame1, u"Frame3"_s, {120, 1440, 1155, 615}, u"画像No."_s);
-    labelPicNum = make.label(Frame3, u"labelPicNum"_s, {150, 240, 885, 285}, u"1/1"_s);
-    labelPicNum->setAlignment(Qt::AlignCenter);
-    labelPicNum->setFont(counterFont);
-    labelPicNum->setToolTip(u"現在の画像　/　画像の全数"_s);
-    Label1 = make.label(Frame1, u"Label1"_s, {1080, 1080, 255, 165}, u"秒"_s);
+    m_cellCounterFrame = make.frame(m_controlsFrame, u"Frame3"_s, {120, 1440, 1155, 615}, u"画像No."_s);
+    m_cellCounter = make.label(m_cellCounterFrame, u"labelPicNum"_s, {150, 240, 885, 285}, u"1/1"_s);
+    m_cellCounter->setAlignment(Qt::AlignCenter);
+    m_cellCounter->setFont(counterFont);
+    m_cellCounter->setToolTip(u"現在の画像　/　画像の全数"_s);
+    m_secondsLabel = make.label(m_controlsFrame, u"Label1"_s, {1080, 1080, 255, 165}, u"秒"_s);
 
-    btnVersion = make.control<QPushButton>(frmAllImage, u"btnVersion"_s, {120, 1560, 1245, 465});
-    btnVersion->setText(u"ﾊﾞｰｼﾞｮﾝ情報"_s);
-    Frame2 = make.frame(frmAllImage, u"Frame2"_s, {120, 840, 1275, 615}, u"分割総数"_s);
-    labelMaxNum = make.label(Frame2, u"labelMaxNum"_s, {480, 240, 480, 240}, u"16"_s);
-    labelMaxNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_versionButton = make.control<QPushButton>(m_settingsFrame, u"btnVersion"_s, {120, 1560, 1245, 465});
+    m_versionButton->setText(u"ﾊﾞｰｼﾞｮﾝ情報"_s);
+    m_cellCountFrame = make.frame(m_settingsFrame, u"Frame2"_s, {120, 840, 1275, 615}, u"分割総数"_s);
+    m_cellCount = make.label(m_cellCountFrame, u"labelMaxNum"_s, {480, 240, 480, 240}, u"16"_s);
+    m_cellCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The counters change at every step: painting them opaque spares repainting the frames under them.
-    for (QLabel *counter : {labelPicNum, labelFileNum, labelMaxNum})
+    for (QLabel *counter : {m_cellCounter, m_fileCounter, m_cellCount})
         counter->setAutoFillBackground(true);
-    UpDownTate = make.control<UpDown>(frmAllImage, u"UpDownTate"_s, {2880, 1560, 240, 270});
-    UpDownTate->setSpokenName(u"列数"_s);
-    UpDownYoko = make.control<UpDown>(frmAllImage, u"UpDownYoko"_s, {1200, 360, 240, 270});
-    UpDownYoko->setSpokenName(u"行数"_s);
-    TextYoko = make.textBox(frmAllImage, u"TextYoko"_s, {720, 360, 525, 270}, u"4"_s,
+    m_columnsSpinner = make.control<UpDown>(m_settingsFrame, u"UpDownTate"_s, {2880, 1560, 240, 270});
+    m_columnsSpinner->setSpokenName(u"列数"_s);
+    m_rowsSpinner = make.control<UpDown>(m_settingsFrame, u"UpDownYoko"_s, {1200, 360, 240, 270});
+    m_rowsSpinner->setSpokenName(u"行数"_s);
+    m_rowsBox = make.textBox(m_settingsFrame, u"TextYoko"_s, {720, 360, 525, 270}, u"4"_s,
         u"画像の高さ方向の分割数を設定します｡"_s, u"行数"_s);
-    TextTate = make.textBox(frmAllImage, u"TextTate"_s, {2400, 1560, 525, 270}, u"4"_s,
+    m_columnsBox = make.textBox(m_settingsFrame, u"TextTate"_s, {2400, 1560, 525, 270}, u"4"_s,
         u"画像の幅方向の分割数を設定します｡"_s, u"列数"_s);
-    Label3 = make.label(frmAllImage, u"Label3"_s, {120, 360, 615, 255}, u"分割数"_s);
-    Label2 = make.label(frmAllImage, u"Label2"_s, {1800, 1560, 615, 255}, u"分割数"_s);
-    Image1 = make.control<ThumbnailView>(frmAllImage, u"Image1"_s, {1560, 300, 1605, 1200});
-    Image1->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
-    Image1->setAccessibleName(u"現在のﾌｧｲﾙ"_s);
-    Image1->setPicture(resourcepictures::image(u"image1_black"_s));
+    m_rowsLabel = make.label(m_settingsFrame, u"Label3"_s, {120, 360, 615, 255}, u"分割数"_s);
+    m_columnsLabel = make.label(m_settingsFrame, u"Label2"_s, {1800, 1560, 615, 255}, u"分割数"_s);
+    m_thumbnail = make.control<ThumbnailView>(m_settingsFrame, u"Image1"_s, {1560, 300, 1605, 1200});
+    m_thumbnail->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+    m_thumbnail->setAccessibleName(u"現在のﾌｧｲﾙ"_s);
 
-    Picture1 = make.control<CellView>(Frame4, u"Picture1"_s, {600, 240, 5295, 2895});
-    Picture1->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
-    Picture1->setAccessibleName(u"現在の画像"_s);
+    m_cellView = make.control<CellView>(m_viewFrame, u"Picture1"_s, {600, 240, 5295, 2895});
+    m_cellView->setToolTip(u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+    m_cellView->setAccessibleName(u"現在の画像"_s);
 
     // The spinners sit over the right edge of their boxes.
-    for (UpDown *spinner : {UpDownInterval, UpDownTate, UpDownYoko})
+    for (UpDown *spinner : {m_intervalSpinner, m_columnsSpinner, m_rowsSpinner})
         spinner->raise();
-    UpDownTate->setRange(1, 30);
-    UpDownTate->setValue(4);
-    UpDownYoko->setRange(1, 20);
-    UpDownYoko->setValue(4);
-    UpDownInterval->setRange(1, 100);
-    UpDownInterval->setValue(5);
-    for (QWidget *idle : std::initializer_list<QWidget *> {BtnRESET, koma, BtnPRE, BtnPreFile, BtnNextFile,
-             BtnNEXT, UpDownTate, UpDownYoko, TextYoko, TextTate})
-        idle->setEnabled(false);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(500);
+    m_columnsSpinner->setRange(1, 30);
+    m_columnsSpinner->setValue(4);
+    m_rowsSpinner->setRange(1, 20);
+    m_rowsSpinner->setValue(4);
+    m_intervalSpinner->setRange(1, 100);
+    m_intervalSpinner->setValue(5);
 }
 
 void MainWindow::applyTabOrder()
 {
     // The keyboard focus order; frames, labels and the status bar take no focus.
-    const QList<QWidget *> order {textInterval, koma, BtnPRE, BtnNEXT, Picture1, TextTate, TextYoko,
-        UpDownInterval, UpDownYoko, UpDownTate, BtnNextFile, BtnPreFile, BtnRESET, btnVersion};
+    const QList<QWidget *> order {m_intervalBox, m_playButton, m_previousCellButton, m_nextCellButton,
+        m_cellView, m_columnsBox, m_rowsBox, m_intervalSpinner, m_rowsSpinner, m_columnsSpinner,
+        m_nextFileButton, m_previousFileButton, m_resetButton, m_versionButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void MainWindow::connectModels()
+{
+    connect(m_viewer, &ViewerModel::pictureChanged, m_thumbnail, &ThumbnailView::setPicture);
+    connect(m_viewer, &ViewerModel::cellShown, m_cellView, &CellView::setCell);
+    connect(m_viewer, &ViewerModel::countersChanged, this, [this](const QString &cell, const QString &file) {
+        m_cellCounter->setText(cell);
+        m_fileCounter->setText(file);
+    });
+    connect(m_viewer, &ViewerModel::cellCountChanged, m_cellCount, &QLabel::setText);
+    connect(m_viewer, &ViewerModel::cut, this, &MainWindow::centerPicture);
+    connect(m_nextCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::nextCell);
+    connect(m_previousCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::previousCell);
+
+    connect(m_files, &FileListModel::statusTextChanged, m_statusBar, &SimpleStatusBar::setSimpleText);
+    connect(m_files, &FileListModel::hasFileChanged, this, &MainWindow::updateEnabledControls);
+    m_dropBalloon = new DropBalloon(this);
+    connect(m_files, &FileListModel::dropNotice, this,
+        [this](const QString &text) { m_dropBalloon->showAt(m_thumbnail, text); });
+    m_drops = new FileDropFilter(this);
+    m_drops->watch(m_thumbnail);
+    m_drops->watch(m_cellView);
+    connect(m_drops, &FileDropFilter::filesDropped, m_files, &FileListModel::takeDrop);
+    connect(m_nextFileButton, &QPushButton::clicked, m_files, &FileListModel::showNextFile);
+    connect(m_previousFileButton, &QPushButton::clicked, m_files, &FileListModel::showPreviousFile);
+    connect(m_resetButton, &QPushButton::clicked, m_files, &FileListModel::firstFile);
+
+    connect(m_versionButton, &QPushButton::clicked, this, [this] { showAboutDialog(this); });
+}
+
+void MainWindow::connectGridInputs()
+{
+    // Each spinner writes its value into its box; the box's change is what the rules hear.
+    connect(m_columnsBox, &QLineEdit::textChanged, m_grid, &GridModel::columnsEdited);
+    connect(m_rowsBox, &QLineEdit::textChanged, m_grid, &GridModel::rowsEdited);
+    connect(m_columnsSpinner, &UpDown::valueChanged, m_columnsBox,
+        [this](int value) { m_columnsBox->setText(QString::number(value)); });
+    connect(m_rowsSpinner, &UpDown::valueChanged, m_rowsBox,
+        [this](int value) { m_rowsBox->setText(QString::number(value)); });
+    connect(m_grid, &GridModel::columnsCorrected, m_columnsBox,
+        [this](const QString &text) { showCorrection(m_columnsBox, text); });
+    connect(m_grid, &GridModel::rowsCorrected, m_rowsBox,
+        [this](const QString &text) { showCorrection(m_rowsBox, text); });
+    // The next arrow click counts on from what was typed.
+    connect(m_grid, &GridModel::columnsAccepted, m_columnsSpinner, [this](int count) {
+        const QSignalBlocker quiet(m_columnsSpinner);
+        m_columnsSpinner->setValue(count);
+    });
+    connect(m_grid, &GridModel::rowsAccepted, m_rowsSpinner, [this](int count) {
+        const QSignalBlocker quiet(m_rowsSpinner);
+        m_rowsSpinner->setValue(count);
+    });
+    connect(m_grid, &GridModel::lockedChanged, this, &MainWindow::updateEnabledControls);
+}
+
+void MainWindow::connectPlayback()
+{
+    connect(m_playButton, &QPushButton::clicked, m_playback, &PlaybackModel::toggle);
+    // The play/stop button is the window's cancel button: Esc presses it.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, m_playButton, &QPushButton::click);
+    connect(m_playback, &PlaybackModel::playingChanged, m_playButton, [this](bool playing) {
+        m_playButton->setIcon(m_playFaces.picture(playing ? ImageList::Stop : ImageList::Play));
+    });
+    connect(m_intervalBox, &QLineEdit::textChanged, m_playback, &PlaybackModel::intervalEdited);
+    connect(m_intervalSpinner, &UpDown::valueChanged, m_playback, &PlaybackModel::spinnerChanged);
+    connect(m_playback, &PlaybackModel::intervalTextChanged, m_intervalBox,
+        [this](const QString &text) { showCorrection(m_intervalBox, text); });
+}
+
+void MainWindow::updateEnabledControls()
+{
+    const bool hasFile = m_files->hasFile();
+    for (QWidget *control : std::initializer_list<QWidget *> {m_playButton, m_previousCellButton,
+             m_nextCellButton, m_resetButton, m_previousFileButton, m_nextFileButton})
+        control->setEnabled(hasFile);
+    const bool gridTakesInput = hasFile && !m_grid->isLocked();
+    for (QWidget *control :
+        std::initializer_list<QWidget *> {m_columnsBox, m_columnsSpinner, m_rowsBox, m_rowsSpinner})
+        control->setEnabled(gridTakesInput);
 }
 
 double MainWindow::twipsPerPixelX() const
@@ -234,25 +310,25 @@ void MainWindow::layoutToSize()
     }
 
     const int outerWidth = width() + m_frame.width();
-    Frame4->resize(windowlayout::viewFrameSize(outerWidth * tpp, height(), Frame4->y(), tppx));
+    m_viewFrame->resize(windowlayout::viewFrameSize(outerWidth * tpp, height(), m_viewFrame->y(), tppx));
     const int statusHeight = twips::toPixels(StatusBarHeightTwips, tpp);
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
-    CenterPicture();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    centerPicture();
 }
 
-void MainWindow::CenterPicture()
+void MainWindow::centerPicture()
 {
     const double tppX = twipsPerPixelX();
     const double tppY = twipsPerPixelY();
     const QPointF position = windowlayout::centredPictureTwips(
-        Frame4->size(), Picture1->innerSize(), twips::roundHalfEven(tppX), twips::roundHalfEven(tppY));
-    Picture1->move(twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY));
+        m_viewFrame->size(), m_cellView->innerSize(), twips::roundHalfEven(tppX), twips::roundHalfEven(tppY));
+    m_cellView->move(twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing ends the program at once; a running playback gets no further tick.
-    Timer1->stop();
+    m_playback->timer().stop();
     event->accept();
     QCoreApplication::exit(0);
 }

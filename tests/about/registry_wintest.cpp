@@ -50,7 +50,7 @@ struct Case
     std::string keyPath;
     const char *valueName;
     bool found;
-    std::string keyVal; // after the call; every call passes "before"
+    std::string text; // after the call; every call passes "before"
 };
 
 } // namespace
@@ -93,12 +93,12 @@ int main()
     };
     const auto reader = registry::createSystemReader();
     for (const Case &c : cases) {
-        std::string keyVal = "before";
+        std::string text = "before";
         const bool found =
-            registry::readKeyValue(*reader, registry::CurrentUser, c.keyPath, c.valueName, keyVal);
-        check(found == c.found && keyVal == c.keyVal,
-            std::string(c.what) + " (found " + (found ? "true" : "false") + ", "
-                + std::to_string(keyVal.size()) + " bytes: \"" + keyVal.substr(0, 40) + "\")");
+            registry::readKeyValue(*reader, registry::CurrentUser, c.keyPath, c.valueName, text);
+        check(found == c.found && text == c.text,
+            std::string(c.what) + " (found " + (found ? "true" : "false") + ", " + std::to_string(text.size())
+                + " bytes: \"" + text.substr(0, 40) + "\")");
     }
 
     check(RegDeleteKeyA(HKEY_CURRENT_USER, keyPath.c_str()) == ERROR_SUCCESS, "test key removed");

@@ -38,12 +38,12 @@ void GetKeyValueTest::readsOneValue_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("passed");
     QTest::addColumn<bool>("found");
-    QTest::addColumn<QString>("keyVal");
+    QTest::addColumn<QString>("expected"); // the text afterwards
 
     const auto row = [](const char *name, uint type, const std::string &data, bool found,
-                         const QString &keyVal) {
+                         const QString &expected) {
         QTest::newRow(name) << Stored::Value << type << QByteArray::fromStdString(data) << u"before"_s
-                            << found << keyVal;
+                            << found << expected;
     };
     row("string", registry::TypeString, std::string("C:\\Tools\\MSINFO32.EXE\0", 22), true,
         u"C:\\Tools\\MSINFO32.EXE"_s);
@@ -73,7 +73,7 @@ void GetKeyValueTest::readsOneValue()
     QFETCH(QByteArray, data);
     QFETCH(QString, passed);
     QFETCH(bool, found);
-    QFETCH(QString, keyVal);
+    QFETCH(QString, expected);
 
     FakeRegistry registry;
     if (stored != Stored::NoKey)
@@ -84,10 +84,10 @@ void GetKeyValueTest::readsOneValue()
     registry.setString(registry::CurrentUser, Key, Name, "wrong root");
 
     QString value = passed;
-    QCOMPARE(sysinfo::GetKeyValue(registry, registry::LocalMachine, QString::fromStdString(Key),
+    QCOMPARE(sysinfo::getKeyValue(registry, registry::LocalMachine, QString::fromStdString(Key),
                  QString::fromStdString(Name), value),
         found);
-    QCOMPARE(value, keyVal);
+    QCOMPARE(value, expected);
     QCOMPARE(registry.openKeys(), 0u); // every key it opened is closed again
     QCOMPARE(registry.badCloses(), 0);
 }

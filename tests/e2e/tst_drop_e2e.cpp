@@ -1,6 +1,6 @@
 // The real main window in a real X server, with files dragged onto the thumbnail by another program over
 // XDND, as a file manager does. Run inside with_xvfb.sh.
-#include "window/windowtesting.h"
+#include "windowtesting.h"
 
 #include "main_window/simplestatusbar.h"
 #include "viewer/thumbnailview.h"

@@ -3,7 +3,7 @@
 // window keeps at its minimum and the view frame follows. Sizes are read from outside as well: the client
 // size from the X server (xwininfo), the frame from the window manager's _NET_FRAME_EXTENTS (xprop).
 // Run through under_openbox.sh.
-#include "window/windowtesting.h"
+#include "windowtesting.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -142,8 +142,9 @@ void TestWmFrameE2e::checkViewFrame() const
 {
     const QSize outer = serverOuterSize(*m_window);
     QCOMPARE(m_window->frameGeometry().size(), outer);
-    QCOMPARE(m_window->Frame4->pos(), QPoint(10, 168));
-    QCOMPARE(m_window->Frame4->size(), QSize(outer.width() - 25, m_window->height() - 168 - 30));
+    QCOMPARE(control<QGroupBox>(*m_window, "Frame4")->pos(), QPoint(10, 168));
+    QCOMPARE(control<QGroupBox>(*m_window, "Frame4")->size(),
+        QSize(outer.width() - 25, m_window->height() - 168 - 30));
 }
 
 void TestWmFrameE2e::opensAtItsClientSize()

@@ -4,7 +4,7 @@
 //
 // The layout at scale 1 comes from this same program run again with QT_SCALE_FACTOR=1 and the argument
 // --layout, which prints the window's geometry through the same steps as the test here.
-#include "window/windowtesting.h"
+#include "windowtesting.h"
 
 #include "main_window/simplestatusbar.h"
 #include "viewer/cellview.h"
@@ -66,9 +66,9 @@ QStringList layoutSession(const QTemporaryDir &dir)
     appendGeometry(lines, *window);
 
     const QString picture = save(dir, u"burst.png"_s, burst(4, 4, QSize(100, 75)));
-    dropFiles(window->Image1, {picture});
-    lines.append(u"-- dropped, cell %1x%2"_s.arg(window->Picture1->cell().rect.width())
-                     .arg(window->Picture1->cell().rect.height()));
+    dropFiles(thumbnail(*window), {picture});
+    lines.append(u"-- dropped, cell %1x%2"_s.arg(cellView(*window)->cell().rect.width())
+                     .arg(cellView(*window)->cell().rect.height()));
     appendGeometry(lines, *window);
 
     window->resize(700, 620);
@@ -165,8 +165,8 @@ void TestHighDensity::initTestCase()
     QCOMPARE(window->logicalDpiX(), 96);
     // The status bar is 375 twips high: at 96 logical dpi 25 logical pixels, which the 192-dpi screen
     // draws with 50 of its own.
-    QCOMPARE(window->StatusBar1->height(), 25);
-    QCOMPARE(window->StatusBar1->grab().height(), 50);
+    QCOMPARE(statusBar(*window)->height(), 25);
+    QCOMPARE(statusBar(*window)->grab().height(), 50);
 }
 
 void TestHighDensity::layoutMatchesSingleDensity()
@@ -212,11 +212,11 @@ void TestHighDensity::pictureButtonsUseDoubleDensityPictures()
 
     const auto window = showWindow();
     // Two files, so that every button works.
-    dropFiles(window->Image1,
+    dropFiles(thumbnail(*window),
         {save(m_dir, u"a.png"_s, burst(4, 4, QSize(40, 30))),
             save(m_dir, u"b.png"_s, burst(4, 4, QSize(40, 30), 5))});
     if (playing)
-        window->koma->click();
+        control<QPushButton>(*window, "koma")->click();
     auto *target = control<QPushButton>(*window, qPrintable(button));
     QVERIFY(target->isEnabled());
 
@@ -249,7 +249,7 @@ void TestHighDensity::pictureButtonsUseDoubleDensityPictures()
     QVERIFY2(showsPictureOver(shown, background, toArgb(twice)), "the button does not show its @2x picture");
     QVERIFY(!showsPictureOver(shown, background, blownUp));
     if (playing)
-        window->koma->click();
+        control<QPushButton>(*window, "koma")->click();
 }
 
 void TestHighDensity::windowIconUsesDoubleDensityPicture()

@@ -1,7 +1,7 @@
 #include "windowtesting.h"
 
 #include "main_window/simplestatusbar.h"
-#include "playback/playback.h"
+#include "playback/playbackmodel.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
@@ -107,7 +107,7 @@ QStringList TestCellsAndFiles::threeFiles()
 void TestCellsAndFiles::roadOfOneDrop()
 {
     const QStringList files = threeFiles();
-    QCOMPARE(dropFiles(m_window->Image1, files), Qt::CopyAction);
+    QCOMPARE(dropFiles(thumbnail(*m_window), files), Qt::CopyAction);
 
     const ViewerState &state = m_window->state();
     QCOMPARE(state.FileMax, qint16(3));
@@ -117,13 +117,13 @@ void TestCellsAndFiles::roadOfOneDrop()
     QCOMPARE(counter("labelPicNum"), u"1/16"_s);
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
     QCOMPARE(counter("labelMaxNum"), u"16"_s);
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(1));
-    QCOMPARE(m_window->Image1->picture().size(), QSize(80, 60));
-    QCOMPARE(m_window->Picture1->innerSize(), QSize(20, 15));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(1));
+    QCOMPARE(thumbnail(*m_window)->picture().size(), QSize(80, 60));
+    QCOMPARE(cellView(*m_window)->innerSize(), QSize(20, 15));
     QCOMPARE(shownColour(*m_window), cellColour(0));
     // The cell view is centred in the frame after the cut.
-    const QSize frame = m_window->Frame4->size();
-    QCOMPARE(m_window->Picture1->pos(),
+    const QSize frame = control<QGroupBox>(*m_window, "Frame4")->size();
+    QCOMPARE(cellView(*m_window)->pos(),
         QPoint(qRound((frame.width() - 20) / 2.0), qRound((frame.height() - 15) / 2.0)));
     for (const char *name : {"koma", "TextTate", "UpDownTate", "TextYoko", "UpDownYoko", "BtnPRE", "BtnNEXT",
              "BtnRESET", "BtnPreFile", "BtnNextFile"})
@@ -133,7 +133,7 @@ void TestCellsAndFiles::roadOfOneDrop()
 void TestCellsAndFiles::dropOnTheCellViewIsTheSame()
 {
     const QStringList files = threeFiles();
-    QCOMPARE(dropFiles(m_window->Picture1, files), Qt::CopyAction);
+    QCOMPARE(dropFiles(cellView(*m_window), files), Qt::CopyAction);
     QCOMPARE(shownPaths(m_window->state()), files);
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
     QCOMPARE(shownColour(*m_window), cellColour(0));
@@ -141,10 +141,10 @@ void TestCellsAndFiles::dropOnTheCellViewIsTheSame()
 
 void TestCellsAndFiles::nonFileDataIsRefused()
 {
-    dropFiles(m_window->Image1, threeFiles());
+    dropFiles(thumbnail(*m_window), threeFiles());
     click("BtnNEXT");
     for (QWidget *target :
-        {static_cast<QWidget *>(m_window->Image1), static_cast<QWidget *>(m_window->Picture1)}) {
+        {static_cast<QWidget *>(thumbnail(*m_window)), static_cast<QWidget *>(cellView(*m_window))}) {
         auto *text = new QMimeData;
         text->setText(m_dir->filePath(u"first.png"_s));
         QCOMPARE(dropData(target, text), Qt::IgnoreAction);
@@ -173,13 +173,13 @@ void TestCellsAndFiles::onlyACopyIsTaken()
     // A file manager told "move" moves or deletes the original: the answer is copy, or nothing.
     QFETCH(Qt::DropActions, offered);
     QFETCH(bool, taken);
-    const DropAnswer said = dragAndDrop(m_window->Image1, fileUrls(threeFiles()), offered);
+    const DropAnswer said = dragAndDrop(thumbnail(*m_window), fileUrls(threeFiles()), offered);
     const Qt::DropAction expected = taken ? Qt::CopyAction : Qt::IgnoreAction;
     QCOMPARE(said.entered, expected);
     QCOMPARE(said.moved, expected);
     QCOMPARE(said.dropped, expected);
     QCOMPARE(m_window->state().FileMax, qint16(taken ? 3 : 0));
-    QCOMPARE(m_window->StatusBar1->simpleText(), taken ? m_dir->filePath(u"first.png"_s) : StartText);
+    QCOMPARE(statusBar(*m_window)->simpleText(), taken ? m_dir->filePath(u"first.png"_s) : StartText);
 }
 
 void TestCellsAndFiles::onlyLocalFilesAreListed()
@@ -189,12 +189,12 @@ void TestCellsAndFiles::onlyLocalFilesAreListed()
     data->setUrls({QUrl(u"https://example.org/burst.png"_s), QUrl::fromLocalFile(files.at(1)),
         QUrl(u"file://fileserver/share/burst.png"_s),
         QUrl(u"file://LocalHost"_s + QUrl::fromLocalFile(files.at(2)).path())});
-    QCOMPARE(dropData(m_window->Image1, data), Qt::CopyAction);
+    QCOMPARE(dropData(thumbnail(*m_window), data), Qt::CopyAction);
     QCOMPARE(shownPaths(m_window->state()), (QStringList {files.at(1), files.at(2)}));
     QCOMPARE(m_window->state().FileMax, qint16(2));
     QCOMPARE(counter("labelFileNum"), u"1/2"_s);
     click("BtnNextFile");
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(2));
     QCOMPARE(shownColour(*m_window), cellColour(100));
 }
 
@@ -225,10 +225,10 @@ void TestCellsAndFiles::namesThatAreNoUtf8Open()
     for (const QByteArray &url :
         QList<QByteArray> {"file://" + native.toPercentEncoding("/"), "file://" + native}) {
         m_window = showWindow();
-        QCOMPARE(dropData(m_window->Image1, new SentUriList(url + "\r\n")), Qt::CopyAction);
+        QCOMPARE(dropData(thumbnail(*m_window), new SentUriList(url + "\r\n")), Qt::CopyAction);
         QCOMPARE(m_window->state().FileList.size(), 1);
         QCOMPARE(m_window->state().FileList.at(0).nativePath, native);
-        QCOMPARE(m_window->StatusBar1->simpleText(), m_dir->path() + u'/' + shown);
+        QCOMPARE(statusBar(*m_window)->simpleText(), m_dir->path() + u'/' + shown);
         QCOMPARE(shownColour(*m_window), cellColour(60));
     }
 }
@@ -237,10 +237,10 @@ void TestCellsAndFiles::dropOfNoPicturesChangesNothing()
 {
     const QString text = writeFile(*m_dir, u"a.txt"_s, "text"_ba);
     const QString empty = writeFile(*m_dir, u"b.jpg"_s, {});
-    QCOMPARE(dropFiles(m_window->Image1, {text, empty}), Qt::CopyAction);
+    QCOMPARE(dropFiles(thumbnail(*m_window), {text, empty}), Qt::CopyAction);
     QCOMPARE(m_window->state().FileMax, qint16(0));
     QVERIFY(m_window->state().FileList.isEmpty());
-    QCOMPARE(m_window->StatusBar1->simpleText(), StartText);
+    QCOMPARE(statusBar(*m_window)->simpleText(), StartText);
     QCOMPARE(counter("labelPicNum"), u"1/1"_s);
     QCOMPARE(counter("labelMaxNum"), u"16"_s);
     QVERIFY(!control<QWidget>(*m_window, "koma")->isEnabled());
@@ -253,15 +253,15 @@ void TestCellsAndFiles::dropOfNoPicturesChangesNothing()
 void TestCellsAndFiles::dropOfNoPicturesAfterAGoodOneChangesNothing()
 {
     const QStringList files = threeFiles();
-    dropFiles(m_window->Image1, files);
+    dropFiles(thumbnail(*m_window), files);
     click("BtnNextFile");
     click("BtnNEXT");
     click("BtnNEXT");
     QVERIFY(!balloon()->isVisible());
     const ViewerState before = m_window->state();
-    const qint64 picture = m_window->Image1->picture().cacheKey();
+    const qint64 picture = thumbnail(*m_window)->picture().cacheKey();
 
-    dropFiles(m_window->Image1,
+    dropFiles(thumbnail(*m_window),
         {writeFile(*m_dir, u"a.txt"_s, "text"_ba), writeFile(*m_dir, u"b.jpg"_s, {}),
             writeFile(*m_dir, u"c.png"_s, "\x89PNG\r\n\x1a\n"_ba)});
     const ViewerState &after = m_window->state();
@@ -271,16 +271,17 @@ void TestCellsAndFiles::dropOfNoPicturesAfterAGoodOneChangesNothing()
     QCOMPARE(after.PicNum, qint16(2));
     QCOMPARE(counter("labelPicNum"), u"3/16"_s);
     QCOMPARE(counter("labelFileNum"), u"3/3"_s);
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(2));
     QCOMPARE(shownColour(*m_window), cellColour(102));
-    QCOMPARE(m_window->Image1->picture().cacheKey(), picture);
+    QCOMPARE(thumbnail(*m_window)->picture().cacheKey(), picture);
     QCOMPARE(balloon()->text(), NothingReadable);
     QVERIFY(balloon()->isVisible());
     // The balloon points at the thumbnail, inside the window.
-    const QRect thumbnail(m_window->Image1->mapTo(m_window.get(), QPoint(0, 0)), m_window->Image1->size());
+    const QRect thumbnailBox(
+        thumbnail(*m_window)->mapTo(m_window.get(), QPoint(0, 0)), thumbnail(*m_window)->size());
     QVERIFY(m_window->rect().contains(balloon()->geometry()));
-    QVERIFY(balloon()->geometry().left() <= thumbnail.right());
-    QVERIFY(balloon()->geometry().right() >= thumbnail.left());
+    QVERIFY(balloon()->geometry().left() <= thumbnailBox.right());
+    QVERIFY(balloon()->geometry().right() >= thumbnailBox.left());
 
     // The next cell step counts on from what is shown, with the file number of the list shown.
     click("BtnNEXT");
@@ -289,23 +290,23 @@ void TestCellsAndFiles::dropOfNoPicturesAfterAGoodOneChangesNothing()
     QCOMPARE(shownColour(*m_window), cellColour(103));
 
     QTRY_VERIFY_WITH_TIMEOUT(!balloon()->isVisible(), 8000); // goes away by itself
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(2));
 }
 
 void TestCellsAndFiles::secondDropReplacesTheList()
 {
-    dropFiles(m_window->Image1, threeFiles());
+    dropFiles(thumbnail(*m_window), threeFiles());
     const QString other = save(*m_dir, u"other.png"_s, burst(2, 2, QSize(10, 10), 50));
-    dropFiles(m_window->Image1, {other});
+    dropFiles(thumbnail(*m_window), {other});
     QCOMPARE(shownPaths(m_window->state()), QStringList {other});
     QCOMPARE(counter("labelFileNum"), u"1/1"_s);
     QCOMPARE(shownColour(*m_window), cellColour(50)); // 4 x 4 of a 20 x 20 picture: 5 x 5 cells
-    QCOMPARE(m_window->Picture1->innerSize(), QSize(5, 5));
+    QCOMPARE(cellView(*m_window)->innerSize(), QSize(5, 5));
 }
 
 void TestCellsAndFiles::stepsWrapAround()
 {
-    dropFiles(m_window->Image1, threeFiles());
+    dropFiles(thumbnail(*m_window), threeFiles());
     click("BtnPRE");
     QCOMPARE(counter("labelPicNum"), u"16/16"_s);
     QCOMPARE(shownColour(*m_window), cellColour(15));
@@ -325,12 +326,12 @@ void TestCellsAndFiles::stepsWrapAround()
     QCOMPARE(counter("labelPicNum"), u"1/1"_s);
     click("BtnPRE");
     QCOMPARE(counter("labelPicNum"), u"1/1"_s);
-    QCOMPARE(m_window->Picture1->innerSize(), QSize(80, 60));
+    QCOMPARE(cellView(*m_window)->innerSize(), QSize(80, 60));
 }
 
 void TestCellsAndFiles::resplitKeepsTheCellWhereItStillExists()
 {
-    dropFiles(m_window->Image1, {save(*m_dir, u"big.png"_s, burst(20, 20, QSize(3, 3)))});
+    dropFiles(thumbnail(*m_window), {save(*m_dir, u"big.png"_s, burst(20, 20, QSize(3, 3)))});
     auto *columns = control<QLineEdit>(*m_window, "TextTate");
     auto *rows = control<QLineEdit>(*m_window, "TextYoko");
     for (int i = 0; i < 9; ++i)
@@ -344,12 +345,12 @@ void TestCellsAndFiles::resplitKeepsTheCellWhereItStillExists()
     columns->setText(u"3"_s);
     rows->setText(u"3"_s);
     QCOMPARE(counter("labelPicNum"), u"1/9"_s);
-    QCOMPARE(m_window->Picture1->innerSize(), QSize(20, 20));
+    QCOMPARE(cellView(*m_window)->innerSize(), QSize(20, 20));
 }
 
 void TestCellsAndFiles::gridTooLargeIsRefused()
 {
-    dropFiles(m_window->Image1, threeFiles());
+    dropFiles(thumbnail(*m_window), threeFiles());
     click("BtnNEXT");
     click("BtnNEXT");
     auto *columns = control<QLineEdit>(*m_window, "TextTate");
@@ -357,27 +358,27 @@ void TestCellsAndFiles::gridTooLargeIsRefused()
     columns->setText(u"200"_s); // 200 x 4 still fits
     QCOMPARE(counter("labelMaxNum"), u"800"_s);
     QCOMPARE(counter("labelPicNum"), u"3/800"_s);
-    const QSize cell = m_window->Picture1->innerSize();
+    const QSize cell = cellView(*m_window)->innerSize();
 
     rows->setText(u"200"_s); // 40000 cells do not fit 16 bits
     QCOMPARE(rows->text(), u"200"_s);
     QCOMPARE(m_window->state().MaxNum, qint16(800));
     QCOMPARE(counter("labelMaxNum"), u"800"_s);
     QCOMPARE(counter("labelPicNum"), u"3/800"_s);
-    QCOMPARE(m_window->Picture1->innerSize(), cell);
+    QCOMPARE(cellView(*m_window)->innerSize(), cell);
     // The cutter kept the grid that MaxNum counts: the next step is a cell of that grid.
     click("BtnNEXT");
     QCOMPARE(counter("labelPicNum"), u"4/800"_s);
-    QCOMPARE(m_window->Picture1->cell().rect, PictureClip::cellRect(QSize(80, 60), 200, 4, 3));
+    QCOMPARE(cellView(*m_window)->cell().rect, PictureClip::cellRect(QSize(80, 60), 200, 4, 3));
 }
 
 void TestCellsAndFiles::fileButtonsAtBothEnds()
 {
     const QStringList files = threeFiles();
-    dropFiles(m_window->Image1, files);
+    dropFiles(thumbnail(*m_window), files);
     click("BtnNextFile");
     QCOMPARE(counter("labelFileNum"), u"3/3"_s);
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(2));
     QCOMPARE(shownColour(*m_window), cellColour(100));
     click("BtnNEXT");
     click("BtnNEXT");
@@ -401,14 +402,14 @@ void TestCellsAndFiles::fileButtonsAtBothEnds()
     QCOMPARE(m_window->state().FileNum, qint16(1));
     QCOMPARE(m_window->state().PicNum, qint16(1));
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(1));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(1));
     click("BtnNEXT");
     QCOMPARE(counter("labelPicNum"), u"3/16"_s);
     QCOMPARE(counter("labelFileNum"), u"2/3"_s);
     QCOMPARE(shownColour(*m_window), cellColour(2));
 
     // At the start there is nothing further back.
-    dropFiles(m_window->Image1, {files.at(1), files.at(2)});
+    dropFiles(thumbnail(*m_window), {files.at(1), files.at(2)});
     click("BtnNEXT");
     click("BtnPreFile");
     QCOMPARE(m_window->state().FileNum, qint16(0));
@@ -421,7 +422,7 @@ void TestCellsAndFiles::fileButtonsPassOverNoPictures()
     const QStringList files {save(*m_dir, u"a.png"_s, burst(4, 4, QSize(4, 4))),
         writeFile(*m_dir, u"b.txt"_s, "x"_ba), writeFile(*m_dir, u"c.jpg"_s, {}),
         save(*m_dir, u"d.png"_s, burst(4, 4, QSize(4, 4), 7)), writeFile(*m_dir, u"e.txt"_s, "y"_ba)};
-    dropFiles(m_window->Image1, files);
+    dropFiles(thumbnail(*m_window), files);
     click("BtnNextFile");
     QCOMPARE(counter("labelFileNum"), u"4/5"_s);
     QCOMPARE(shownColour(*m_window), cellColour(7));
@@ -429,14 +430,14 @@ void TestCellsAndFiles::fileButtonsPassOverNoPictures()
     click("BtnNextFile");
     QCOMPARE(m_window->state().FileNum, qint16(3));
     QCOMPARE(counter("labelFileNum"), u"4/5"_s);
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(3));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(3));
     click("BtnNEXT");
     QCOMPARE(counter("labelFileNum"), u"4/5"_s);
     QCOMPARE(shownColour(*m_window), cellColour(8));
     // The step back goes to the file before the one shown, not to the one shown again.
     click("BtnPreFile");
     QCOMPARE(counter("labelFileNum"), u"1/5"_s);
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(0));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(0));
     QCOMPARE(shownColour(*m_window), cellColour(0));
 }
 
@@ -451,12 +452,12 @@ void TestCellsAndFiles::playbackStopsOnTheFirstCellOfTheFileShown_data()
 void TestCellsAndFiles::playbackStopsOnTheFirstCellOfTheFileShown()
 {
     QFETCH(QString, columns);
-    dropFiles(m_window->Image1,
+    dropFiles(thumbnail(*m_window),
         {save(*m_dir, u"a.png"_s, burst(4, 4, QSize(4, 4))), writeFile(*m_dir, u"b.txt"_s, "x"_ba)});
     control<QLineEdit>(*m_window, "TextTate")->setText(columns);
     QCOMPARE(counter("labelMaxNum"), u"16"_s);
     click("koma");
-    m_window->Timer1->stop(); // the ticks are driven by hand
+    timer(*m_window)->stop(); // the ticks are driven by hand
     for (int i = 0; i < 16 && m_window->state().Playing; ++i)
         m_window->playback().tick();
     // The last cell's tick finds no later readable file and stops on cell 0 of the file shown.
@@ -475,12 +476,12 @@ void TestCellsAndFiles::playbackStopsOnTheFirstCellOfTheFileShown()
 void TestCellsAndFiles::vanishedFileIsTakenAndPreviousPictureShown()
 {
     const QStringList files = threeFiles();
-    dropFiles(m_window->Image1, files);
+    dropFiles(thumbnail(*m_window), files);
     click("BtnNEXT");
     QVERIFY(QFile::remove(files.at(2)));
     click("BtnNextFile");
     QCOMPARE(m_window->state().FileNum, qint16(2));
-    QCOMPARE(m_window->StatusBar1->simpleText(), files.at(2));
+    QCOMPARE(statusBar(*m_window)->simpleText(), files.at(2));
     QCOMPARE(counter("labelFileNum"), u"3/3"_s);
     // The picture still held is that of the previous file, cut again from its first cell.
     QCOMPARE(counter("labelPicNum"), u"1/16"_s);
@@ -489,7 +490,7 @@ void TestCellsAndFiles::vanishedFileIsTakenAndPreviousPictureShown()
 
 void TestCellsAndFiles::resetReturnsToTheFirstReadableFile()
 {
-    dropFiles(m_window->Image1, threeFiles());
+    dropFiles(thumbnail(*m_window), threeFiles());
     click("BtnNextFile");
     click("BtnNEXT");
     click("BtnRESET");
@@ -502,8 +503,8 @@ void TestCellsAndFiles::resetReturnsToTheFirstReadableFile()
 void TestCellsAndFiles::pathsWithSpacesHashAndJapanese()
 {
     const QString path = save(*m_dir, u"連写 #1 画像.png"_s, burst(4, 4, QSize(6, 6), 3));
-    dropFiles(m_window->Image1, {path});
-    QCOMPARE(m_window->StatusBar1->simpleText(), path);
+    dropFiles(thumbnail(*m_window), {path});
+    QCOMPARE(statusBar(*m_window)->simpleText(), path);
     QCOMPARE(shownColour(*m_window), cellColour(3));
 }
 
@@ -513,7 +514,7 @@ void TestCellsAndFiles::dropOfMoreThan32767Entries()
     const QString picture = save(*m_dir, u"p.png"_s, burst(4, 4, QSize(2, 2)));
     for (int i = 0; i < 40000; ++i)
         paths.append(i == 0 ? picture : m_dir->filePath(u"missing-%1.png"_s.arg(i)));
-    dropFiles(m_window->Image1, paths);
+    dropFiles(thumbnail(*m_window), paths);
     QCOMPARE(m_window->state().FileMax, qint16(32767));
     QCOMPARE(m_window->state().FileList.size(), 32767);
     QCOMPARE(counter("labelFileNum"), u"1/32767"_s);

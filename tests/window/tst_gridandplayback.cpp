@@ -1,7 +1,9 @@
 #include "windowtesting.h"
 
 #include "main_window/updown.h"
-#include "playback/playback.h"
+#include "playback/imagelist.h"
+#include "playback/playbackmodel.h"
+#include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
@@ -47,7 +49,10 @@ private:
     }
     bool showsFace(int index) const
     {
-        return m_window->koma->icon().cacheKey() == m_window->ImageList1.picture(index).cacheKey();
+        const QSize size(37, 23);
+        const QString face = index == ImageList::Stop ? u"koma_stop"_s : u"koma_play"_s;
+        return control<QPushButton>(*m_window, "koma")->icon().pixmap(size).toImage()
+            == resourcepictures::icon(face).pixmap(size).toImage();
     }
     bool gridUnlocked() const
     {
@@ -75,7 +80,7 @@ QStringList TestGridAndPlayback::dropTextAndTwoPictures()
     const QStringList files {writeFile(*m_dir, u"a.txt"_s, "text"_ba),
         save(*m_dir, u"b.png"_s, burst(4, 4, QSize(6, 6))),
         save(*m_dir, u"c.png"_s, burst(4, 4, QSize(6, 6), 100))};
-    dropFiles(m_window->Image1, files);
+    dropFiles(thumbnail(*m_window), files);
     return files;
 }
 
@@ -104,7 +109,7 @@ void TestGridAndPlayback::unusableCountBecomesOne()
     box("TextTate")->setText(typed);
     QCOMPARE(box("TextTate")->text(), shown);
     QCOMPARE(label("labelMaxNum"), QString::number(columns * 4));
-    QCOMPARE(m_window->Picture1->innerSize().width(), 24 / columns);
+    QCOMPARE(cellView(*m_window)->innerSize().width(), 24 / columns);
 
     box("TextYoko")->setText(typed);
     QCOMPARE(box("TextYoko")->text(), shown);
@@ -156,13 +161,13 @@ void TestGridAndPlayback::playsThroughEveryReadableFile()
 {
     dropTextAndTwoPictures();
     box("textInterval")->setText(u"0.1"_s);
-    QCOMPARE(m_window->Timer1->interval(), 100);
+    QCOMPARE(timer(*m_window)->interval(), 100);
     QVERIFY(showsFace(ImageList::Play));
 
     click("koma");
     QVERIFY(m_window->state().Playing);
-    QVERIFY(m_window->Timer1->isActive());
-    QCOMPARE(m_window->Timer1->timerType(), Qt::PreciseTimer);
+    QVERIFY(timer(*m_window)->isActive());
+    QCOMPARE(timer(*m_window)->timerType(), Qt::PreciseTimer);
     QVERIFY(showsFace(ImageList::Stop));
     QVERIFY(!gridUnlocked());
 
@@ -171,7 +176,7 @@ void TestGridAndPlayback::playsThroughEveryReadableFile()
     QCOMPARE(label("labelPicNum"), u"1/16"_s);
     QCOMPARE(label("labelFileNum"), u"3/3"_s);
     QCOMPARE(shownColour(*m_window), cellColour(100));
-    QVERIFY(!m_window->Timer1->isActive());
+    QVERIFY(!timer(*m_window)->isActive());
     QVERIFY(showsFace(ImageList::Play));
     QVERIFY(gridUnlocked());
 }
@@ -182,7 +187,7 @@ void TestGridAndPlayback::oneCellGridMovesOnEveryTick()
     box("TextTate")->setText(u"1"_s);
     box("TextYoko")->setText(u"1"_s);
     click("koma");
-    m_window->Timer1->stop(); // drive the ticks by hand
+    timer(*m_window)->stop(); // drive the ticks by hand
     m_window->playback().tick();
     QCOMPARE(label("labelFileNum"), u"3/3"_s);
     QCOMPARE(label("labelPicNum"), u"1/1"_s);
@@ -230,20 +235,20 @@ void TestGridAndPlayback::intervalCheck()
     box("textInterval")->setText(u"2"_s);
     box("textInterval")->setText(typed);
     QCOMPARE(box("textInterval")->text(), shown);
-    QCOMPARE(m_window->Timer1->interval(), ms);
-    QVERIFY(!m_window->Timer1->isActive()); // the check never starts the timer
+    QCOMPARE(timer(*m_window)->interval(), ms);
+    QVERIFY(!timer(*m_window)->isActive()); // the check never starts the timer
 }
 
 void TestGridAndPlayback::intervalWhilePlayingAndStopped()
 {
     dropTextAndTwoPictures();
     box("textInterval")->setText(u"3"_s);
-    QVERIFY(!m_window->Timer1->isActive());
+    QVERIFY(!timer(*m_window)->isActive());
     click("koma");
-    QCOMPARE(m_window->Timer1->interval(), 3000);
+    QCOMPARE(timer(*m_window)->interval(), 3000);
     box("textInterval")->setText(u"0.2"_s);
-    QVERIFY(m_window->Timer1->isActive());
-    QCOMPARE(m_window->Timer1->interval(), 200);
+    QVERIFY(timer(*m_window)->isActive());
+    QCOMPARE(timer(*m_window)->interval(), 200);
 }
 
 void TestGridAndPlayback::intervalSpinnerCountsFromItsOwnValue()
@@ -251,11 +256,11 @@ void TestGridAndPlayback::intervalSpinnerCountsFromItsOwnValue()
     box("textInterval")->setText(u"3"_s);
     clickArrow("UpDownInterval", "up"); // from its own 5, not from the typed 3
     QCOMPARE(box("textInterval")->text(), u"0.6"_s);
-    QCOMPARE(m_window->Timer1->interval(), 600);
+    QCOMPARE(timer(*m_window)->interval(), 600);
     for (int i = 0; i < 120; ++i)
         clickArrow("UpDownInterval", "up");
     QCOMPARE(box("textInterval")->text(), u"10"_s);
-    QCOMPARE(m_window->Timer1->interval(), 10000);
+    QCOMPARE(timer(*m_window)->interval(), 10000);
     for (int i = 0; i < 95; ++i)
         clickArrow("UpDownInterval", "down");
     QCOMPARE(box("textInterval")->text(), u"0.5"_s);
@@ -267,28 +272,28 @@ void TestGridAndPlayback::untakeableIntervalStillPlays()
     box("textInterval")->setText(u"0.25"_s);
     box("textInterval")->setText(u"1e30"_s); // a number, but no count of milliseconds the timer takes
     QCOMPARE(box("textInterval")->text(), u"1e30"_s);
-    QCOMPARE(m_window->Timer1->interval(), 250);
+    QCOMPARE(timer(*m_window)->interval(), 250);
     click("koma");
     QVERIFY(m_window->state().Playing);
-    QVERIFY(m_window->Timer1->isActive());
-    QCOMPARE(m_window->Timer1->interval(), 250);
+    QVERIFY(timer(*m_window)->isActive());
+    QCOMPARE(timer(*m_window)->interval(), 250);
 }
 
 void TestGridAndPlayback::stepsAndDropsDuringPlayback()
 {
     dropTextAndTwoPictures();
     click("koma");
-    m_window->Timer1->stop();
-    m_window->Timer1->start(60000); // playing, but no tick comes in the way
+    timer(*m_window)->stop();
+    timer(*m_window)->start(60000); // playing, but no tick comes in the way
     click("BtnNEXT");
     click("BtnNextFile");
     QCOMPARE(label("labelFileNum"), u"3/3"_s);
     QCOMPARE(label("labelPicNum"), u"1/16"_s);
     QVERIFY(m_window->state().Playing);
     const QString other = save(*m_dir, u"d.png"_s, burst(2, 2, QSize(12, 12), 40));
-    dropFiles(m_window->Image1, {other});
+    dropFiles(thumbnail(*m_window), {other});
     QVERIFY(m_window->state().Playing);
-    QVERIFY(m_window->Timer1->isActive());
+    QVERIFY(timer(*m_window)->isActive());
     QCOMPARE(label("labelFileNum"), u"1/1"_s);
     QVERIFY(gridUnlocked());
 }
@@ -298,7 +303,7 @@ void TestGridAndPlayback::closingWhilePlayingEndsWithoutAnotherTick()
     dropTextAndTwoPictures();
     box("textInterval")->setText(u"0.1"_s);
     click("koma");
-    QSignalSpy ticks(m_window->Timer1, &QTimer::timeout);
+    QSignalSpy ticks(timer(*m_window), &QTimer::timeout);
     QTRY_VERIFY(ticks.count() >= 1);
     QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });

@@ -4,7 +4,7 @@
 #include "unprivileged.h"
 
 #include "main_window/simplestatusbar.h"
-#include "playback/playback.h"
+#include "playback/playbackmodel.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
@@ -167,20 +167,20 @@ void TestHostileInputs::dropped()
     const qint64 rssBefore = procStatusKiB("VmRSS:");
     QElapsedTimer clock;
     clock.start();
-    dropFiles(m_window->Image1, {hostile, good});
+    dropFiles(thumbnail(*m_window), {hostile, good});
     QVERIFY2(clock.elapsed() < 10000, "the drop took too long"); // a hang shows up here, not as a time-out
     QVERIFY2(procStatusKiB("VmRSS:") - rssBefore < 256 * 1024, "the drop kept a lot of memory");
     QVERIFY2(procStatusKiB("VmHWM:") < 2 * 1024 * 1024, "the drop took a lot of memory");
 
     if (skipped) {
         QCOMPARE(m_window->state().FileNum, qint16(1));
-        QCOMPARE(m_window->StatusBar1->simpleText(), good);
+        QCOMPARE(statusBar(*m_window)->simpleText(), good);
         QCOMPARE(shownColour(*m_window), cellColour(20));
     } else {
         // Taken: the path becomes current; the picture shown is the one the thumbnail still held (the
         // start-up black, or the GIF's first frame), cut from its first cell.
         QCOMPARE(m_window->state().FileNum, qint16(0));
-        QCOMPARE(m_window->StatusBar1->simpleText(), hostile);
+        QCOMPARE(statusBar(*m_window)->simpleText(), hostile);
         QCOMPARE(control<QLabel>(*m_window, "labelFileNum")->text(), u"1/2"_s);
         QVERIFY(control<QPushButton>(*m_window, "BtnNextFile")->isEnabled());
         QTest::mouseClick(control<QPushButton>(*m_window, "BtnNextFile"), Qt::LeftButton);
@@ -192,10 +192,10 @@ void TestHostileInputs::fileDeletedAfterTheDrop()
 {
     const QString first = save(*m_dir, u"a.png"_s, burst(4, 4, QSize(5, 5), 1));
     const QString second = save(*m_dir, u"b.png"_s, burst(4, 4, QSize(5, 5), 2));
-    dropFiles(m_window->Image1, {first, second});
+    dropFiles(thumbnail(*m_window), {first, second});
     QVERIFY(QFile::remove(second));
     QTest::mouseClick(control<QPushButton>(*m_window, "BtnNextFile"), Qt::LeftButton);
-    QCOMPARE(m_window->StatusBar1->simpleText(), second);
+    QCOMPARE(statusBar(*m_window)->simpleText(), second);
     QCOMPARE(shownColour(*m_window), cellColour(1));
 }
 
@@ -206,7 +206,7 @@ void TestHostileInputs::fortyThousandEntries()
         paths.append(m_dir->filePath(u"absent %1.jpg"_s.arg(i)));
     QElapsedTimer clock;
     clock.start();
-    dropFiles(m_window->Image1, paths);
+    dropFiles(thumbnail(*m_window), paths);
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(m_window->state().FileMax, qint16(32767));
     QCOMPARE(control<QLabel>(*m_window, "labelFileNum")->text(), u"1/32767"_s);
@@ -231,7 +231,7 @@ void TestHostileInputs::extremeGrids()
     QFETCH(QString, cells);
     QImage image(picture, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    dropFiles(m_window->Image1, {save(*m_dir, u"p.png"_s, image)});
+    dropFiles(thumbnail(*m_window), {save(*m_dir, u"p.png"_s, image)});
     control<QLineEdit>(*m_window, "TextTate")->setText(columns);
     control<QLineEdit>(*m_window, "TextYoko")->setText(rows);
     QCOMPARE(control<QLabel>(*m_window, "labelMaxNum")->text(), cells);
@@ -240,7 +240,7 @@ void TestHostileInputs::extremeGrids()
     QCOMPARE(control<QLabel>(*m_window, "labelPicNum")->text(), cells % u'/' % cells);
     QTest::mouseClick(control<QPushButton>(*m_window, "BtnNEXT"), Qt::LeftButton);
     QCOMPARE(control<QLabel>(*m_window, "labelPicNum")->text(), u"1/"_s % cells);
-    m_window->Picture1->grab();
+    cellView(*m_window)->grab();
     m_window->playback().toggle();
     for (int i = 0; i < 5; ++i)
         m_window->playback().tick();
@@ -249,11 +249,11 @@ void TestHostileInputs::extremeGrids()
 
 void TestHostileInputs::hugeIntervalThenPlay()
 {
-    dropFiles(m_window->Image1, {save(*m_dir, u"p.png"_s, burst(4, 4, QSize(3, 3)))});
+    dropFiles(thumbnail(*m_window), {save(*m_dir, u"p.png"_s, burst(4, 4, QSize(3, 3)))});
     control<QLineEdit>(*m_window, "textInterval")->setText(u"1e30"_s);
     QTest::mouseClick(control<QPushButton>(*m_window, "koma"), Qt::LeftButton);
     QVERIFY(m_window->state().Playing);
-    QCOMPARE(m_window->Timer1->interval(), 500);
+    QCOMPARE(timer(*m_window)->interval(), 500);
     QTRY_COMPARE(control<QLabel>(*m_window, "labelPicNum")->text(), u"2/16"_s);
 }
 

@@ -110,16 +110,16 @@ void TestMainWindow::startState()
     QCOMPARE(control<QLineEdit>(*window, "TextYoko")->toolTip(), u"画像の高さ方向の分割数を設定します｡"_s);
     QCOMPARE(control<QLabel>(*window, "labelPicNum")->toolTip(), u"現在の画像　/　画像の全数"_s);
     QCOMPARE(control<QLabel>(*window, "labelFileNum")->toolTip(), u"現在のﾌｧｲﾙ　/　ﾌｧｲﾙの全数"_s);
-    QCOMPARE(window->Image1->toolTip(), u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
-    QCOMPARE(window->Picture1->toolTip(), u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+    QCOMPARE(thumbnail(*window)->toolTip(), u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
+    QCOMPARE(cellView(*window)->toolTip(), u"ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい。"_s);
 
     // The thumbnail starts with an all-black 160 x 120 picture, shown shrunk to its 107 x 80 box.
-    QCOMPARE(window->Image1->picture().size(), QSize(160, 120));
-    QCOMPARE(window->Image1->size(), QSize(107, 80));
-    const QImage thumbnail = window->Image1->grab().toImage();
-    QCOMPARE(thumbnail.size(), QSize(107, 80));
-    QCOMPARE(thumbnail.pixelColor(0, 0), QColor(Qt::black));
-    QCOMPARE(thumbnail.pixelColor(106, 79), QColor(Qt::black));
+    QCOMPARE(thumbnail(*window)->picture().size(), QSize(160, 120));
+    QCOMPARE(thumbnail(*window)->size(), QSize(107, 80));
+    const QImage shown = thumbnail(*window)->grab().toImage();
+    QCOMPARE(shown.size(), QSize(107, 80));
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(106, 79), QColor(Qt::black));
 }
 
 void TestMainWindow::controlGeometry_data()
@@ -157,20 +157,20 @@ void TestMainWindow::controlGeometry()
 void TestMainWindow::cellViewKeepsItsBoxUntilTheFirstCell()
 {
     const auto window = showWindow();
-    CellView *view = window->Picture1;
+    CellView *view = cellView(*window);
     // 5295 x 2895 twips, centred by its inner size (the 2-pixel border left out) in the 422 x 286 view frame:
     // left (422 - 349) / 2 = 36.5 pixels, top (286 - 189) / 2 = 48.5, stored in twips and placed rounded.
-    QCOMPARE(window->Frame4->size(), QSize(422, 286));
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->size(), QSize(422, 286));
     QCOMPARE(view->innerSize(), QSize(349, 189));
     QCOMPARE(view->geometry(), QRect(37, 49, 353, 193));
     // The whole box is a drop target, not just its middle.
     for (const QPoint corner : {QPoint(3, 3), QPoint(349, 189)})
-        QCOMPARE(window->Frame4->childAt(view->geometry().topLeft() + corner), view);
+        QCOMPARE(control<QGroupBox>(*window, "Frame4")->childAt(view->geometry().topLeft() + corner), view);
     const QImage empty = view->grab().toImage();
     QCOMPARE(empty.pixelColor(10, 10), view->palette().color(QPalette::Button)); // the menu bar's colour
 
     const QTemporaryDir dir;
-    dropFiles(window->Image1, {save(dir, u"a.png"_s, burst(4, 4, QSize(20, 15)))});
+    dropFiles(thumbnail(*window), {save(dir, u"a.png"_s, burst(4, 4, QSize(20, 15)))});
     QCOMPARE(view->size(), QSize(24, 19));
     QCOMPARE(view->pos(), QPoint(qRound((422 - 20) / 2.0), qRound((286 - 15) / 2.0)));
 }
@@ -322,7 +322,7 @@ void TestMainWindow::opensAtItsClientSize()
     QVERIFY(extra.width() > 0); // the offscreen platform's frame; without one this proves less
     QCOMPARE(window->size(), QSize(447 - extra.width(), 484));
     QCOMPARE(window->frameGeometry().width(), 447);
-    QCOMPARE(window->Frame4->size(), QSize(447 - 25, 484 - 168 - 30));
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->size(), QSize(447 - 25, 484 - 168 - 30));
 }
 
 void TestMainWindow::viewFrameFollowsWindow_data()
@@ -343,15 +343,15 @@ void TestMainWindow::viewFrameFollowsWindow()
     QTRY_COMPARE(window->size(), client);
     // Width: the outer width, frame included, less 25; height: 30 pixels above the client area's bottom.
     const QSize frame(client.width() + frameExtra(*window).width() - 25, frameHeight);
-    QCOMPARE(window->Frame4->size(), frame);
-    QCOMPARE(window->Frame4->pos(), QPoint(10, 168));
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->size(), frame);
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->pos(), QPoint(10, 168));
     // The empty cell view keeps its start box and is centred by its inner size.
-    const QSize inner = window->Picture1->innerSize();
+    const QSize inner = cellView(*window)->innerSize();
     QCOMPARE(inner, QSize(349, 189));
-    QCOMPARE(window->Picture1->pos(),
+    QCOMPARE(cellView(*window)->pos(),
         QPoint(std::lround((frame.width() - inner.width()) / 2.0),
             std::lround((frame.height() - inner.height()) / 2.0)));
-    QCOMPARE(window->StatusBar1->geometry(), QRect(0, client.height() - 25, client.width(), 25));
+    QCOMPARE(statusBar(*window)->geometry(), QRect(0, client.height() - 25, client.width(), 25));
 }
 
 void TestMainWindow::minimumSize()
@@ -361,7 +361,7 @@ void TestMainWindow::minimumSize()
     const QSize extra = frameExtra(*window);
     window->resize(200, 300);
     QTRY_COMPARE(window->frameGeometry().size(), QSize(447, 467));
-    QCOMPARE(window->Frame4->size(), QSize(447 - 25, 467 - extra.height() - 168 - 30));
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->size(), QSize(447 - 25, 467 - extra.height() - 168 - 30));
     // Smaller in one direction only corrects that one.
     window->resize(600, 300);
     QTRY_COMPARE(window->size(), QSize(600, 467 - extra.height()));
@@ -378,15 +378,15 @@ void TestMainWindow::fractionalTwipsPerPixel()
     // Width from the rounded 8 twips per pixel: outer width x 7.5 / 8 - 25.
     const int outer = window->frameGeometry().width();
     const int frameWidth = qRound(outer * 7.5 / 8 - 25);
-    QCOMPARE(window->Frame4->size(), QSize(frameWidth, 802));
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->size(), QSize(frameWidth, 802));
     // Left: half the difference x 8 twips, placed with the real 7.5 twips per pixel.
-    const QSize inner = window->Picture1->innerSize();
+    const QSize inner = cellView(*window)->innerSize();
     QCOMPARE(inner, QSize(349, 189));
-    QCOMPARE(window->Picture1->pos(),
+    QCOMPARE(cellView(*window)->pos(),
         QPoint(std::lround((frameWidth - inner.width()) / 2.0 * 8 / 7.5),
             std::lround((802 - inner.height()) / 2.0 * 8 / 7.5)));
     // The status bar is 375 twips high: 50 pixels at 7.5 twips per pixel.
-    QCOMPARE(window->StatusBar1->geometry(), QRect(0, 1000 - 50, 900, 50));
+    QCOMPARE(statusBar(*window)->geometry(), QRect(0, 1000 - 50, 900, 50));
 }
 
 void TestMainWindow::minimizedChangesNothing()
@@ -394,24 +394,24 @@ void TestMainWindow::minimizedChangesNothing()
     const auto window = showWindow();
     window->resize(700, 600);
     QTRY_COMPARE(window->size(), QSize(700, 600));
-    const QRect frame = window->Frame4->geometry();
-    const QPoint picture = window->Picture1->pos();
+    const QRect frame = control<QGroupBox>(*window, "Frame4")->geometry();
+    const QPoint picture = cellView(*window)->pos();
     window->showMinimized();
     window->resize(460, 480);
-    QCOMPARE(window->Frame4->geometry(), frame);
-    QCOMPARE(window->Picture1->pos(), picture);
+    QCOMPARE(control<QGroupBox>(*window, "Frame4")->geometry(), frame);
+    QCOMPARE(cellView(*window)->pos(), picture);
 }
 
 void TestMainWindow::closingEndsTheEventLoop()
 {
     auto window = showWindow();
-    window->Timer1->start(1);
+    timer(*window)->start(1);
     int exitCode = -1;
     QTimer::singleShot(0, window.get(), [&] { window->close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // a window that does not close
     exitCode = QCoreApplication::exec();
     QCOMPARE(exitCode, 0);
-    QVERIFY(!window->Timer1->isActive());
+    QVERIFY(!timer(*window)->isActive());
 }
 
 void TestMainWindow::versionButtonOpensTheAboutDialog()

@@ -2,7 +2,7 @@
 
 #include "procstatus.h"
 
-#include "playback/playback.h"
+#include "playback/playbackmodel.h"
 #include "viewer/thumbnailview.h"
 
 #include <QFile>
@@ -37,14 +37,14 @@ void TestSoak::tenThousandPlaybackSteps()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const auto window = showWindow();
-    dropFiles(window->Image1,
+    dropFiles(thumbnail(*window),
         {save(dir, u"a.png"_s, burst(4, 4, QSize(40, 30), 0)),
             save(dir, u"b.jpg"_s, burst(4, 4, QSize(40, 30), 16)),
             save(dir, u"c.png"_s, burst(3, 3, QSize(50, 40), 32))});
-    Playback &playback = window->playback();
+    PlaybackModel &playback = window->playback();
     auto play = [&] {
         playback.toggle();
-        window->Timer1->stop(); // the steps are driven by hand
+        timer(*window)->stop(); // the steps are driven by hand
     };
     play();
 
@@ -53,7 +53,7 @@ void TestSoak::tenThousandPlaybackSteps()
     for (int step = 1; step <= 10000; ++step) {
         playback.tick();
         if (!window->state().Playing) { // after the last cell of the last file
-            QTest::mouseClick(window->BtnRESET, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*window, "BtnRESET"), Qt::LeftButton);
             play();
             ++restarts;
         }

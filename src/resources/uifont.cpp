@@ -1,4 +1,4 @@
-#include "main_window/uifont.h"
+#include "resources/uifont.h"
 
 using namespace Qt::StringLiterals;
 

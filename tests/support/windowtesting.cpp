@@ -1,8 +1,11 @@
 #include "windowtesting.h"
 
+#include "main_window/simplestatusbar.h"
 #include "viewer/cellview.h"
+#include "viewer/thumbnailview.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -18,6 +21,29 @@ std::unique_ptr<MainWindow> showWindow()
     if (!QTest::qWaitForWindowExposed(window.get()))
         qFatal("the main window was not exposed");
     return window;
+}
+
+ThumbnailView *thumbnail(const QWidget &window)
+{
+    return control<ThumbnailView>(window, "Image1");
+}
+
+CellView *cellView(const QWidget &window)
+{
+    return control<CellView>(window, "Picture1");
+}
+
+SimpleStatusBar *statusBar(const QWidget &window)
+{
+    return control<SimpleStatusBar>(window, "StatusBar1");
+}
+
+QTimer *timer(const QWidget &window)
+{
+    auto *found = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+    if (!found)
+        qFatal("no timer named Timer1");
+    return found;
 }
 
 QColor cellColour(int n)
@@ -104,11 +130,11 @@ QStringList shownPaths(const ViewerState &state)
 
 QColor shownColour(const MainWindow &window)
 {
-    const Cell &cell = window.Picture1->cell();
+    const Cell &cell = cellView(window)->cell();
     if (cell.rect.isEmpty())
         return {};
     // What the view paints, read back from the widget itself.
-    const QImage painted = window.Picture1->grab().toImage();
+    const QImage painted = cellView(window)->grab().toImage();
     return painted.pixelColor(painted.rect().center());
 }
 

@@ -1,4 +1,4 @@
-#include "main_window/resourcepictures.h"
+#include "resources/resourcepictures.h"
 
 #include <QFile>
 #include <QImageReader>

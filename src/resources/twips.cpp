@@ -1,4 +1,4 @@
-#include "main_window/twips.h"
+#include "resources/twips.h"
 
 #include <cmath>
 

@@ -1,6 +1,5 @@
 #include "about/aboutdialog.h"
 #include "about/aboutsettings.h"
-#include "about/frmabout.h"
 #include "about/registry.h"
 #include "fakeaboutplatform.h"
 #include "modalwatcher.h"
@@ -95,13 +94,13 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<FakeAboutPlatform> m_platform;
-    std::unique_ptr<frmAbout> m_dialog;
+    std::unique_ptr<AboutDialog> m_dialog;
 };
 
 void AboutDialogTest::init()
 {
     m_platform = std::make_unique<FakeAboutPlatform>();
-    m_dialog = std::make_unique<frmAbout>(*m_platform);
+    m_dialog = std::make_unique<AboutDialog>(*m_platform);
     m_dialog->show();
     m_dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
@@ -272,4 +271,4 @@ void AboutDialogTest::linkOpensTheAddress()
 }
 
 QTEST_MAIN(AboutDialogTest)
-#include "tst_frmabout.moc"
+#include "tst_aboutdialog.moc"

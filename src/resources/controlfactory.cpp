@@ -1,7 +1,7 @@
-#include "main_window/controlfactory.h"
+#include "resources/controlfactory.h"
 
-#include "main_window/picturebutton.h"
-#include "main_window/twips.h"
+#include "resources/picturebutton.h"
+#include "resources/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

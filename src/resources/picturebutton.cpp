@@ -1,4 +1,4 @@
-#include "main_window/picturebutton.h"
+#include "resources/picturebutton.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

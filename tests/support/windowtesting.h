@@ -10,7 +10,11 @@
 
 #include <memory>
 
+class CellView;
 class QMimeData;
+class QTimer;
+class SimpleStatusBar;
+class ThumbnailView;
 
 // How an entry of the file list reads in a failed comparison.
 inline char *toString(const ListedFile &file)
@@ -32,6 +36,12 @@ Widget *control(const QWidget &window, const char *name)
         qFatal("no control named %s", name);
     return widget;
 }
+
+// The controls the tests reach most often.
+ThumbnailView *thumbnail(const QWidget &window); // "Image1"
+CellView *cellView(const QWidget &window); // "Picture1"
+SimpleStatusBar *statusBar(const QWidget &window); // "StatusBar1"
+QTimer *timer(const QWidget &window); // "Timer1", playback's timer
 
 // The colour of cell n of a picture made by burst(): every cell a flat colour of its own.
 QColor cellColour(int n);
