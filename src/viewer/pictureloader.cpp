@@ -2,31 +2,12 @@
 
 #include "viewer/containercheck.h"
 #include "viewer/formatcheck.h"
+#include "viewer/regularfile.h"
 
 #include <QFile>
 #include <QImageReader>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-// Opens a regular file for reading. The file is opened without blocking and checked after opening, so that
-// a FIFO or a device node never blocks the window and is never read, whatever the path names by then.
-bool openRegularFile(const QByteArray &nativePath, QFile &file)
-{
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info
-    { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-}
 
 void raiseAllocationLimit()
 {
