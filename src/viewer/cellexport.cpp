@@ -1,0 +1,160 @@
+#include "viewer/cellexport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+
+#include "viewer/countreading.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray writerFormat(CellExport::Format format)
+{
+    switch (format) {
+    case CellExport::Format::Jpeg:
+        return "jpeg";
+    case CellExport::Format::WebP:
+        return "webp";
+    case CellExport::Format::Png:
+        break;
+    }
+    return "png";
+}
+
+QImage onWhite(const QImage &cell)
+{
+    QImage flat(cell.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, cell);
+    return flat;
+}
+
+QString missingWriter(CellExport::Format format)
+{
+    const QByteArray qtFormat = writerFormat(format);
+    if (QImageWriter::supportedImageFormats().contains(qtFormat))
+        return {};
+    return u"This system cannot write %1 files (the Qt image format plugins are missing)."_s.arg(
+        QString::fromLatin1(qtFormat).toUpper());
+}
+
+EncodedFile encodeCell(const QImage &cell, CellExport::Format format)
+{
+    if (cell.isNull())
+        return {{}, u"There is no cell to write."_s};
+    EncodedFile file;
+    QBuffer buffer(&file.data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, writerFormat(format));
+    if (format != CellExport::Format::Png)
+        writer.setQuality(90);
+    const bool flatten = format == CellExport::Format::Jpeg && cell.hasAlphaChannel();
+    if (!writer.write(flatten ? onWhite(cell) : cell))
+        return {{}, u"The cell could not be encoded: %1"_s.arg(writer.errorString())};
+    return file;
+}
+
+} // namespace
+
+CellExport::Cut CellExport::cut(const QImage &picture, int columns, int rows)
+{
+    if (picture.isNull())
+        return {{}, u"There is no picture to cut."_s};
+    const bool countsFit = columns >= 1 && rows >= 1 && columns <= 32767 && rows <= 32767;
+    if (!countsFit || !multiplyCounts(qint16(columns), qint16(rows)))
+        return {{}, u"A grid of %1 x %2 cells cannot be cut."_s.arg(columns).arg(rows)};
+    if (picture.width() < columns || picture.height() < rows)
+        return {{},
+            u"A picture of %1 x %2 pixels has no pixel for each of %3 x %4 cells."_s.arg(picture.width())
+                .arg(picture.height())
+                .arg(columns)
+                .arg(rows)};
+    PictureClip clip;
+    clip.setPicture(picture);
+    clip.setGrid(qint16(columns), qint16(rows));
+    Cut cut;
+    cut.cells.reserve(clip.cellCount());
+    for (int index = 0; index < clip.cellCount(); ++index)
+        cut.cells.append(*clip.cell(index));
+    return cut;
+}
+
+std::optional<CellExport::Format> CellExport::formatNamed(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower == "png"_L1)
+        return Format::Png;
+    if (lower == "jpg"_L1 || lower == "jpeg"_L1)
+        return Format::Jpeg;
+    if (lower == "webp"_L1)
+        return Format::WebP;
+    return std::nullopt;
+}
+
+QString CellExport::suffix(Format format)
+{
+    return format == Format::Jpeg ? u"jpg"_s : QString::fromLatin1(writerFormat(format));
+}
+
+QString CellExport::numberedName(const QString &baseName, int index, int count, Format format)
+{
+    QString name = baseName.isEmpty() ? u"cell"_s : baseName;
+    for (QChar &c : name) {
+        if (c == u'/' || c == u'\\' || c == QChar::Null)
+            c = u'_';
+    }
+    const int width = std::max(2, int(QString::number(count).size()));
+    return name + u'_' + u"%1"_s.arg(index + 1, width, 10, QChar(u'0')) + u'.' + suffix(format);
+}
+
+EncodedFile CellExport::encode(const QImage &cell, Format format)
+{
+    const QString missing = missingWriter(format);
+    return missing.isEmpty() ? encodeCell(cell, format) : EncodedFile {{}, missing};
+}
+
+ExportResult CellExport::saveCell(const QImage &cell, const QString &path, Format format, Overwrite overwrite)
+{
+    const EncodedFile file = encode(cell, format);
+    if (!file.ok())
+        return {{}, file.error};
+    return writeExportFile(path, file.data, overwrite);
+}
+
+ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows, const QString &folder,
+    const QString &baseName, Format format, Overwrite overwrite)
+{
+    if (!QFileInfo(folder).isDir())
+        return {{}, u"The folder %1 does not exist."_s.arg(folder)};
+    const Cut cut = CellExport::cut(picture, columns, rows);
+    if (!cut.error.isEmpty())
+        return {{}, cut.error};
+    const QDir dir(folder);
+    QStringList paths;
+    for (int index = 0; index < cut.cells.size(); ++index) {
+        paths.append(dir.filePath(numberedName(baseName, index, int(cut.cells.size()), format)));
+        const QFileInfo info(paths.last());
+        if (overwrite == Overwrite::Refuse && (info.exists() || info.isSymLink()))
+            return {{}, u"%1 exists already; nothing was written."_s.arg(paths.last())};
+    }
+    const QString missing = missingWriter(format);
+    if (!missing.isEmpty())
+        return {{}, missing};
+    ExportResult result;
+    for (int index = 0; index < cut.cells.size(); ++index) {
+        const EncodedFile file = encodeCell(cut.cells.at(index).toImage(), format);
+        const ExportResult one = file.ok() ? writeExportFile(paths.at(index), file.data, overwrite)
+                                           : ExportResult {{}, file.error};
+        if (!one.ok()) {
+            result.error = one.error;
+            break;
+        }
+        result.files += one.files;
+    }
+    return result;
+}

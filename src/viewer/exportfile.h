@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What an export wrote, and why it stopped when it did: an empty error means everything was written.
+struct ExportResult
+{
+    QStringList files; // the files written, in the order they were written
+    QString error;
+
+    [[nodiscard]] bool ok() const { return error.isEmpty(); }
+};
+
+// A file's bytes, made in memory before anything is written, or why they could not be made.
+struct EncodedFile
+{
+    QByteArray data;
+    QString error;
+
+    [[nodiscard]] bool ok() const { return error.isEmpty(); }
+};
+
+enum class Overwrite { Refuse, Replace };
+
+// Writes one file of an export. An existing file is refused unless it may be replaced; what stands at the
+// path must then be a regular file (a link is never followed out of the folder). A file that fails half
+// way is removed, a replaced one is only swapped in once complete.
+[[nodiscard]] ExportResult writeExportFile(const QString &path, const QByteArray &data, Overwrite overwrite);

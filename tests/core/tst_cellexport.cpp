@@ -1,0 +1,396 @@
+#include "viewer/animationwriter.h"
+#include "viewer/cellexport.h"
+
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using Format = CellExport::Format;
+using AnimationFormat = AnimationWriter::Format;
+
+namespace {
+
+// Cell n of a columns x rows grid, cut here with QImage::copy rather than by the viewer's cutter.
+QImage expectedCell(const QImage &picture, int columns, int rows, int n)
+{
+    const int width = picture.width() / columns;
+    const int height = picture.height() / rows;
+    return picture.copy((n % columns) * width, (n / columns) * height, width, height);
+}
+
+// Moving soft shapes over gradients, different in every cell, as in a burst of photographs.
+QImage photoGrid(int columns, int rows, QSize cell)
+{
+    QImage picture(columns * cell.width() + 3, rows * cell.height() + 2, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int frame = (y / cell.height()) * columns + x / cell.width();
+            const double u = double(x % cell.width()) / cell.width();
+            const double v = double(y % cell.height()) / cell.height();
+            const double dx = u - 0.2 - 0.05 * frame;
+            const double dy = v - 0.5;
+            const double blob = std::exp(-(dx * dx + dy * dy) * 12);
+            picture.setPixel(x, y,
+                qRgb(int(60 + 150 * u * (1 - blob) + 40 * blob), int(40 + 180 * v), int(30 + 200 * blob)));
+        }
+    }
+    return picture;
+}
+
+// Sprites: a flat background of its own colour in every cell, a moving square and a moving transparent
+// stripe.
+QImage flatGrid(int columns, int rows, QSize cell)
+{
+    QImage picture(columns * cell.width(), rows * cell.height(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int frame = (y / cell.height()) * columns + x / cell.width();
+            const int u = x % cell.width();
+            const int v = y % cell.height();
+            QRgb colour = qRgb(37 * frame % 256, 255 - 23 * frame % 256, 90);
+            if (std::abs(u - frame % cell.width()) < 3 && std::abs(v - cell.height() / 2) < 3)
+                colour = qRgb(250, 250 - frame % 200, 3 * frame % 256);
+            picture.setPixel(x, y, std::abs(v - frame % cell.height()) < 2 ? 0 : colour);
+        }
+    }
+    return picture;
+}
+
+// The mean difference per channel (red, green, blue, alpha), 0 to 255. Premultiplied, so that the colour of
+// a transparent pixel does not count.
+double meanError(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                + std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * left.width() * left.height());
+}
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    return a.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        == b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Every file and folder below path, relative to it.
+QStringList listing(const QString &path)
+{
+    QStringList entries;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(path).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+class TestCellExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numberedNames_data();
+    void numberedNames();
+    void everyCellAsNumberedFiles_data();
+    void everyCellAsNumberedFiles();
+    void oneCell();
+    void takenNamesAreRefusedUnlessReplaced();
+    void nothingIsWrittenOutsideTheFolder();
+    void badInputIsRefused_data();
+    void badInputIsRefused();
+    void unwritableFolderIsReported();
+    void animation_data();
+    void animation();
+};
+
+void TestCellExport::numberedNames_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("name");
+
+    QTest::addRow("first of 16") << u"IMG_0001"_s << 0 << 16 << Format::Png << u"IMG_0001_01.png"_s;
+    QTest::addRow("at least two digits") << u"a"_s << 8 << 9 << Format::Png << u"a_09.png"_s;
+    QTest::addRow("width of the count") << u"a"_s << 6 << 100 << Format::Jpeg << u"a_007.jpg"_s;
+    QTest::addRow("last of 30000") << u"a"_s << 29999 << 30000 << Format::WebP << u"a_30000.webp"_s;
+    QTest::addRow("no base name") << QString() << 0 << 4 << Format::Png << u"cell_01.png"_s;
+    QTest::addRow("separators") << u"../up\\x"_s << 0 << 4 << Format::Png << u".._up_x_01.png"_s;
+    QTest::addRow("placeholders kept") << u"%2%1"_s << 1 << 4 << Format::Png << u"%2%1_02.png"_s;
+}
+
+void TestCellExport::numberedNames()
+{
+    QFETCH(QString, base);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(Format, format);
+    QTEST(CellExport::numberedName(base, index, count, format), "name");
+}
+
+void TestCellExport::everyCellAsNumberedFiles_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<double>("tolerance"); // mean error per channel; 0: pixel for pixel
+
+    QTest::addRow("png 4x4 with a remainder") << photoGrid(4, 4, {40, 30}) << 4 << 4 << Format::Png << 0.0;
+    QTest::addRow("png sprites 3x2") << flatGrid(3, 2, {16, 16}) << 3 << 2 << Format::Png << 0.0;
+    QTest::addRow("png 12x10, three digits") << photoGrid(12, 10, {4, 3}) << 12 << 10 << Format::Png << 0.0;
+    QTest::addRow("png 1x1 pixel cells") << photoGrid(5, 4, {1, 1}) << 8 << 6 << Format::Png << 0.0;
+    QTest::addRow("png one cell") << photoGrid(1, 1, {33, 21}) << 1 << 1 << Format::Png << 0.0;
+    QTest::addRow("jpeg 3x2") << photoGrid(3, 2, {64, 48}) << 3 << 2 << Format::Jpeg << 3.0;
+    QTest::addRow("webp 2x3") << photoGrid(2, 3, {64, 48}) << 2 << 3 << Format::WebP << 3.0;
+}
+
+void TestCellExport::everyCellAsNumberedFiles()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(Format, format);
+    QFETCH(double, tolerance);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const ExportResult result = CellExport::saveCells(picture, columns, rows, dir.path(), u"shot"_s, format);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const int count = columns * rows;
+    QStringList names;
+    for (int n = 0; n < count; ++n)
+        names.append(CellExport::numberedName(u"shot"_s, n, count, format));
+    QCOMPARE(listing(dir.path()), names);
+    QCOMPARE(result.files.size(), count);
+    for (int n = 0; n < count; ++n) {
+        QCOMPARE(result.files.at(n), dir.filePath(names.at(n)));
+        QImageReader reader(result.files.at(n));
+        const QImage written = reader.read();
+        const QImage expected = expectedCell(picture, columns, rows, n);
+        QVERIFY2(!written.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(written.size(), expected.size());
+        if (tolerance == 0)
+            QVERIFY2(samePixels(written, expected), qPrintable(names.at(n)));
+        else
+            QVERIFY2(meanError(written, expected) <= tolerance, qPrintable(names.at(n)));
+    }
+}
+
+void TestCellExport::oneCell()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // JPEG has no transparency: a transparent cell comes out white, not black.
+    QImage clear(16, 16, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    const QString path = dir.filePath(u"clear.jpg"_s);
+    const ExportResult result = CellExport::saveCell(clear, path, Format::Jpeg, Overwrite::Refuse);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.files, QStringList {path});
+    QImage white(16, 16, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QVERIFY(meanError(QImage(path), white) < 1);
+
+    QVERIFY(
+        !CellExport::saveCell(QImage(), dir.filePath(u"null.png"_s), Format::Png, Overwrite::Replace).ok());
+    QCOMPARE(listing(dir.path()), QStringList {u"clear.jpg"_s});
+}
+
+void TestCellExport::takenNamesAreRefusedUnlessReplaced()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QImage picture = photoGrid(2, 2, {8, 8});
+    QFile taken(dir.filePath(u"shot_03.png"_s));
+    QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("keep") == 4);
+    taken.close();
+
+    const ExportResult refused = CellExport::saveCells(picture, 2, 2, dir.path(), u"shot"_s);
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error.contains(u"shot_03.png"_s), qPrintable(refused.error));
+    QCOMPARE(listing(dir.path()), QStringList {u"shot_03.png"_s});
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QCOMPARE(taken.readAll(), "keep");
+    taken.close();
+    QVERIFY(!CellExport::saveCell(picture, taken.fileName(), Format::Png, Overwrite::Refuse).ok());
+
+    const ExportResult replaced =
+        CellExport::saveCells(picture, 2, 2, dir.path(), u"shot"_s, Format::Png, Overwrite::Replace);
+    QVERIFY2(replaced.ok(), qPrintable(replaced.error));
+    QCOMPARE(replaced.files.size(), 4);
+    QVERIFY(samePixels(QImage(taken.fileName()), expectedCell(picture, 2, 2, 2)));
+}
+
+void TestCellExport::nothingIsWrittenOutsideTheFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(u"out/sub"_s));
+    const QString out = dir.filePath(u"out"_s);
+    const QImage picture = photoGrid(2, 1, {8, 8});
+    // A link in the folder that leads out of it is not written through, even when names may be replaced.
+    QFile outside(dir.filePath(u"outside.png"_s));
+    QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("keep") == 4);
+    outside.close();
+    QVERIFY(QFile::link(outside.fileName(), dir.filePath(u"out/link_01.png"_s)));
+    const QStringList before = listing(dir.path());
+
+    for (const QString &base : {u"../escape"_s, u"sub/../../x"_s, u"/tmp/abs"_s, u"link"_s}) {
+        const Overwrite overwrite = base == u"link"_s ? Overwrite::Replace : Overwrite::Refuse;
+        const ExportResult result = CellExport::saveCells(picture, 2, 1, out, base, Format::Png, overwrite);
+        for (const QString &file : result.files)
+            QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(out).absoluteFilePath());
+    }
+    QStringList after = listing(dir.path());
+    const QStringList written {u"out/.._escape_01.png"_s, u"out/.._escape_02.png"_s, u"out/_tmp_abs_01.png"_s,
+        u"out/_tmp_abs_02.png"_s, u"out/sub_.._.._x_01.png"_s, u"out/sub_.._.._x_02.png"_s};
+    for (const QString &file : written)
+        QVERIFY2(after.removeOne(file), qPrintable(file));
+    QCOMPARE(after, before);
+    QVERIFY(outside.open(QIODevice::ReadOnly));
+    QCOMPARE(outside.readAll(), "keep");
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"out/link_02.png"_s)));
+}
+
+void TestCellExport::badInputIsRefused_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("folder"); // relative to a fresh temporary folder
+
+    const QImage picture = photoGrid(4, 4, {10, 10});
+    QTest::addRow("null picture") << QImage() << 4 << 4 << u"."_s;
+    QTest::addRow("no columns") << picture << 0 << 4 << u"."_s;
+    QTest::addRow("negative rows") << picture << 4 << -1 << u"."_s;
+    QTest::addRow("30000 cells of a small picture") << picture << 30000 << 1 << u"."_s;
+    QTest::addRow("more cells than the boxes allow")
+        << QImage(300, 300, QImage::Format_RGB32) << 200 << 200 << u"."_s;
+    QTest::addRow("counts beyond 16 bits") << picture << 65537 << 1 << u"."_s;
+    QTest::addRow("missing folder") << picture << 4 << 4 << u"missing"_s;
+    QTest::addRow("folder is a file") << picture << 4 << 4 << u"file"_s;
+}
+
+void TestCellExport::badInputIsRefused()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const ExportResult result = CellExport::saveCells(picture, columns, rows, dir.filePath(folder), u"a"_s);
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.isEmpty());
+    for (const QString &name : {u"a.gif"_s, u"a.webp"_s}) {
+        const AnimationFormat format = *AnimationWriter::formatNamed(QFileInfo(name).suffix());
+        const QString path = dir.filePath(folder + u'/' + name);
+        QVERIFY(!AnimationWriter::write(picture, columns, rows, 500, path, format).ok());
+    }
+    QCOMPARE(listing(dir.path()), QStringList {u"file"_s});
+}
+
+void TestCellExport::unwritableFolderIsReported()
+{
+    if (unprivileged::needed()) {
+        // Root writes into every folder: the case runs in this program as nobody instead.
+        QByteArray said;
+        QVERIFY2(unprivileged::rerunCurrentTest(&said), said.constData());
+        return;
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const ExportResult result = CellExport::saveCells(photoGrid(2, 2, {4, 4}), 2, 2, dir.path(), u"a"_s);
+    QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(u"a_01.png"_s), qPrintable(result.error));
+    QVERIFY(listing(dir.path()).isEmpty());
+}
+
+void TestCellExport::animation_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<AnimationFormat>("format");
+    QTest::addColumn<int>("delay"); // as read back, in milliseconds
+    QTest::addColumn<double>("tolerance"); // mean error per channel; 0: pixel for pixel
+
+    const QImage sprites = flatGrid(4, 4, {24, 20});
+    const QImage photos = photoGrid(4, 4, {80, 60});
+    QTest::addRow("gif sprites") << sprites << 4 << 4 << 500 << AnimationFormat::Gif << 500 << 0.0;
+    QTest::addRow("gif photos") << photos << 4 << 4 << 1236 << AnimationFormat::Gif << 1240 << 3.0;
+    QTest::addRow("gif shortest delay")
+        << photoGrid(2, 2, {80, 60}) << 2 << 2 << 15 << AnimationFormat::Gif << 20 << 3.0;
+    QTest::addRow("gif 1x1 pixel cells")
+        << photoGrid(3, 2, {1, 1}) << 3 << 2 << 100 << AnimationFormat::Gif << 100 << 0.0;
+    QTest::addRow("webp sprites") << sprites << 4 << 4 << 500 << AnimationFormat::WebP << 500 << 0.0;
+    QTest::addRow("webp photos") << photos << 4 << 4 << 1234 << AnimationFormat::WebP << 1234 << 3.0;
+    QTest::addRow("webp 1x1 pixel cells")
+        << photoGrid(3, 2, {1, 1}) << 3 << 2 << 100 << AnimationFormat::WebP << 100 << 0.0;
+}
+
+void TestCellExport::animation()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, interval);
+    QFETCH(AnimationFormat, format);
+    QFETCH(int, delay);
+    QFETCH(double, tolerance);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(format == AnimationFormat::Gif ? u"a.gif"_s : u"a.webp"_s);
+
+    const ExportResult result = AnimationWriter::write(picture, columns, rows, interval, path, format);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.files, QStringList {path});
+    QImageReader reader(path);
+    QVERIFY(reader.supportsAnimation());
+    QCOMPARE(reader.imageCount(), columns * rows);
+    QCOMPARE(reader.loopCount(), -1);
+    for (int n = 0; n < columns * rows; ++n) {
+        const QImage frame = reader.read();
+        QVERIFY2(!frame.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(reader.nextImageDelay(), delay);
+        const QImage expected = expectedCell(picture, columns, rows, n);
+        const double error = meanError(frame, expected);
+        QVERIFY2(error <= tolerance, qPrintable(u"frame %1: mean error %2"_s.arg(n).arg(error)));
+        if (tolerance == 0)
+            QVERIFY(samePixels(frame, expected));
+    }
+    QVERIFY(!AnimationWriter::write(picture, columns, rows, interval, path, format).ok());
+}
+
+QTEST_GUILESS_MAIN(TestCellExport)
+#include "tst_cellexport.moc"
