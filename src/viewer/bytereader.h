@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QByteArray>
 
 class QIODevice;
@@ -17,10 +19,19 @@ public:
     // Moves on by count bytes; false when the device ends before.
     bool skip(qint64 count);
 
+    // Where in the device the next byte is.
+    [[nodiscard]] qint64 position() const { return m_bufferStart + m_pos; }
+    // Reads stop at this offset of the device, as though it ended there: a walk that has found nothing by
+    // then gives up without reading further.
+    void setEnd(qint64 end) { m_end = end; }
+
 private:
     bool refill();
+    [[nodiscard]] qsizetype usableEnd() const;
 
     QIODevice &m_device;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
+    qint64 m_bufferStart = 0; // the device offset of the buffer's first byte
+    qint64 m_end = std::numeric_limits<qint64>::max();
 };

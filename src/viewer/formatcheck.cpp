@@ -114,12 +114,10 @@ bool arrayIsClosed(QIODevice &device)
     return in.skipPast('{') && in.skipPast('}');
 }
 
-} // namespace
-
-bool pictureReachesEnd(QIODevice &device, const QByteArray &format)
+bool reachesEnd(QIODevice &device, const QByteArray &format, qint64 maxPixels)
 {
     if (format == "jpeg")
-        return jpegReachesEnd(device);
+        return jpegReachesEnd(device, maxPixels);
     if (format == "png")
         return pngReachesEnd(device);
     if (format == "gif")
@@ -133,4 +131,14 @@ bool pictureReachesEnd(QIODevice &device, const QByteArray &format)
     if (format == "xbm" || format == "xpm")
         return arrayIsClosed(device);
     return true;
+}
+
+} // namespace
+
+bool pictureReachesEnd(QIODevice &device, const QByteArray &format, qint64 maxPixels)
+{
+    // The reader may have looked at the file's first bytes already and goes on from where it stands.
+    const qint64 start = device.pos();
+    const bool reaches = reachesEnd(device, format, maxPixels);
+    return device.seek(start) && reaches;
 }

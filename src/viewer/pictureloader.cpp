@@ -1,6 +1,7 @@
 #include "viewer/pictureloader.h"
 
 #include "viewer/containercheck.h"
+#include "viewer/fixedsizedevice.h"
 #include "viewer/formatcheck.h"
 #include "viewer/regularfile.h"
 
@@ -38,20 +39,25 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath)
     // A NUL byte would end the path early, naming another file.
     if (nativePath.isEmpty() || nativePath.contains('\0') || !openRegularFile(nativePath, file))
         return {Status::OtherFailure, {}};
+    // Everything below reads the file as it was when opened: bytes appended meanwhile are not there.
+    FixedSizeDevice device(file, file.size());
 
-    if (!containerClaimsAreBounded(file, MaxPixels))
+    if (!containerClaimsAreBounded(device, MaxPixels))
         return {Status::InvalidPicture, {}};
 
-    QImageReader reader(&file);
-    const QByteArray format = reader.format(); // known from the content only until the picture is read
+    QImageReader reader(&device);
+    const QByteArray format = reader.format(); // known from the content's first bytes, before any decoding
+    // The file's structure is walked to the end it declares before the reader reads even the header, so
+    // that the decoder gets only a file whose work is bounded: the JPEG reader would read segments up to
+    // the frame header however many gigabytes they take.
+    if (!pictureReachesEnd(device, format, MaxPixels))
+        return {Status::InvalidPicture, {}};
     const QSize announced = reader.size();
     if (announced.isValid() && tooLarge(announced))
         return {Status::InvalidPicture, {}};
 
     QImage picture;
     if (!reader.read(&picture) || picture.isNull() || tooLarge(picture.size()))
-        return {Status::InvalidPicture, {}};
-    if (!pictureReachesEnd(file, format))
         return {Status::InvalidPicture, {}};
 
     // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.

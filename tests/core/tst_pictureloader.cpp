@@ -2,10 +2,15 @@
 
 #include "unprivileged.h"
 
+#include <atomic>
+#include <thread>
+
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -13,6 +18,8 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -181,6 +188,56 @@ QByteArray fixture(const QString &path)
     return file.readAll();
 }
 
+// A progressive JPEG of the given size that holds the given number of scans. Qt's writer gives ten; its
+// last scan (a refinement of the brightness) is repeated for the rest. The decoder takes each repeat with
+// a warning and goes over the whole picture again for it.
+QByteArray progressiveJpeg(QSize size, int scans)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(picture))
+        qFatal("cannot encode a progressive JPEG");
+    const qsizetype last = bytes.lastIndexOf("\xff\xda");
+    const QByteArray scan = bytes.sliced(last, bytes.size() - 2 - last);
+    QByteArray out = bytes.chopped(2);
+    for (qsizetype written = bytes.count("\xff\xda"); written < scans; ++written)
+        out += scan;
+    return out + "\xff\xd9";
+}
+
+// The JPEG with its frame header claiming width x height.
+QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
+{
+    const qsizetype sof = jpeg.indexOf("\xff\xc0", 2);
+    qToBigEndian<quint16>(height, jpeg.data() + sof + 5);
+    qToBigEndian<quint16>(width, jpeg.data() + sof + 7);
+    return jpeg;
+}
+
+// The JPEG with the given number of 64 KiB application segments after its start-of-image marker.
+QByteArray behindSegments(const QByteArray &jpeg, int segments)
+{
+    const QByteArray segment = QByteArray::fromHex("ffeffffe") + QByteArray(0xfffe - 2, 'x');
+    return jpeg.first(2) + segment.repeated(segments) + jpeg.sliced(2);
+}
+
+// Whether this process has the file open, through any descriptor but the one given.
+bool openHere(const QString &path, int except)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(u"/proc/self/fd"_s);
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (fd.toInt() != except && QFile::symLinkTarget(descriptors.filePath(fd)) == target)
+            return true;
+    }
+    return false;
+}
+
 struct BoundedLoad
 {
     int status = -1; // -1: the process did not end normally
@@ -219,6 +276,11 @@ private Q_SLOTS:
     void fuzzFindings();
     void oversizeWithPixelData_data();
     void oversizeWithPixelData();
+    void jpegBounds_data();
+    void jpegBounds();
+    void boundedWork_data();
+    void boundedWork();
+    void fileGrowingWhileRead();
     void nativePaths_data();
     void nativePaths();
     void unreadableFileIsTaken();
@@ -447,6 +509,111 @@ void TestPictureLoader::oversizeWithPixelData()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     verifyLoadedAlone(write(name, bytes), Status::InvalidPicture);
+}
+
+void TestPictureLoader::jpegBounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Status>("status");
+    // What the walk before decoding admits: what encoders write, and not one scan more.
+    QTest::addRow("100 scans") << progressiveJpeg(QSize(64, 48), 100) << Status::Loaded;
+    QTest::addRow("101 scans") << progressiveJpeg(QSize(64, 48), 101) << Status::InvalidPicture;
+    QImage noise(512, 512, QImage::Format_Grayscale8);
+    quint32 state = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (uchar *pixel = noise.scanLine(y); pixel != noise.scanLine(y) + noise.width(); ++pixel) {
+            state = state * 1103515245 + 12345;
+            *pixel = uchar(state >> 24);
+        }
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(noise.save(&buffer, "JPEG", 100));
+    QVERIFY(buffer.size() > 512 * 512 * 3 / 2); // over 1.5 bytes a sample, as dense as encoders write
+    QTest::addRow("grey noise at quality 100") << buffer.data() << Status::Loaded;
+    // Its scan data goes past the 64 MiB that marker segments may take before the end-of-image marker.
+    QTest::addRow("grey noise at quality 100 behind 64 MiB less 64 KiB of application segments")
+        << behindSegments(buffer.data(), 1023) << Status::Loaded;
+}
+
+void TestPictureLoader::jpegBounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Status, status);
+    const PictureLoader::Result result = PictureLoader::load(write(u"bounds.jpg"_s, bytes));
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.picture.isNull(), status != Status::Loaded);
+}
+
+void TestPictureLoader::boundedWork_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("fileSize"); // the file is extended to this size by a hole, taking no disk
+    QTest::addColumn<Status>("status");
+    // Each is refused, or taken, before the decoder gets it: decoding any of the refused ones would take
+    // from seconds to minutes. Loaded alone, each ends within 5 s.
+    constexpr qint64 GiB = qint64(1) << 30;
+    const QByteArray jpeg = encoded("JPEG");
+    QTest::addRow("progressive JPEG of 2048 x 2048 in 2000 scans")
+        << u"scans.jpg"_s << progressiveJpeg(QSize(2048, 2048), 2000) << qint64(0) << Status::InvalidPicture;
+    QTest::addRow("JPEG without its end marker, 3 GiB long")
+        << u"noeoi.jpg"_s << jpeg.chopped(2) << 3 * GiB << Status::InvalidPicture;
+    QTest::addRow("JPEG of 4096 x 4096 without its end marker, 50 GiB long")
+        << u"large.jpg"_s << jpegClaiming(jpeg.chopped(2), 4096, 4096) << 50 * GiB << Status::InvalidPicture;
+    QTest::addRow("start of a JPEG, 3 GiB long")
+        << u"start.jpg"_s << jpeg.first(2) << 3 * GiB << Status::InvalidPicture;
+    // A motion photo holds its video after the picture's end marker, which is not read.
+    QTest::addRow("JPEG followed by 3 GiB") << u"motion.jpg"_s << jpeg << 3 * GiB << Status::Loaded;
+}
+
+void TestPictureLoader::boundedWork()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, fileSize);
+    QFETCH(Status, status);
+    const QString path = write(name, bytes);
+    if (fileSize > 0)
+        QVERIFY(QFile::resize(path, fileSize));
+    verifyLoadedAlone(path, status);
+}
+
+void TestPictureLoader::fileGrowingWhileRead()
+{
+    // A JPEG without its end marker, behind 48 MiB of application segments that take the readers a
+    // moment. The end marker is appended as soon as the loader opens the file, then data on and on.
+    const QString path = write(u"growing.jpg"_s, behindSegments(encoded("JPEG").chopped(2), 768));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append | QIODevice::Unbuffered));
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+
+    constexpr qint64 MaxAppended = qint64(64) << 20;
+    std::atomic<bool> loaded = false;
+    bool appendedWhileOpen = false;
+    std::thread appender([&] {
+        pollfd opened {watch, POLLIN, 0};
+        if (::poll(&opened, 1, 10000) != 1)
+            return;
+        file.write("\xff\xd9");
+        appendedWhileOpen = openHere(path, int(file.handle()));
+        const QByteArray more(1 << 20, '\0');
+        while (!loaded && file.size() < MaxAppended)
+            file.write(more);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const PictureLoader::Result result = PictureLoader::load(path);
+    const qint64 milliseconds = clock.elapsed();
+    loaded = true;
+    appender.join();
+    QVERIFY(appendedWhileOpen);
+    // Judged by the bytes there when the file was opened: no end marker.
+    QCOMPARE(result.status, Status::InvalidPicture);
+    QVERIFY2(milliseconds < 5000, qPrintable(u"%1 ms"_s.arg(milliseconds)));
 }
 
 void TestPictureLoader::nativePaths_data()
