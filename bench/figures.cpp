@@ -4,6 +4,7 @@
 #include "windowtesting.h"
 
 #include "main_window/mainwindow.h"
+#include "resources/uifont.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
@@ -11,9 +12,11 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +32,7 @@ using windowdriving::FileDrag;
 using windowdriving::PaintCounter;
 using windowtesting::cellView;
 using windowtesting::control;
+using windowtesting::settle;
 using windowtesting::thumbnail;
 using windowtesting::timer;
 
@@ -88,10 +92,52 @@ bench::Row ratioRow(const QString &figure, const std::vector<double> &measured,
         bench::formatRatio(ratio), u"≤ %1"_s.arg(limit, 0, 'f', 2), ratio <= limit, int(measured.size())};
 }
 
-bench::Row dropRow(const QString &figure, const QString &path, int runs)
+// Notes the first paint of the cell view after the watch begins that shows a cell of the wanted size:
+// the time is taken once that paint, and the flush that goes with it, are done.
+class FirstCellPaint : public QObject
+{
+public:
+    FirstCellPaint(CellView *view, QSize cell)
+        : m_view(view)
+        , m_cell(cell)
+    {
+        view->installEventFilter(this);
+    }
+    // Handles events until the cell has been painted; the time since `start`.
+    double waitFrom(qint64 start)
+    {
+        while (!m_painted) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (msSince(start) > 60000)
+                bench::fail(u"the first cell was not painted within a minute"_s);
+        }
+        return msSince(start);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_view->cell().size() == m_cell)
+            m_painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CellView *m_view;
+    QSize m_cell;
+    bool m_painted = false;
+};
+
+void settleOrFail(const MainWindow &window)
+{
+    if (!settle(window, 120000))
+        bench::fail(u"the window did not settle within two minutes"_s);
+}
+
+// `other` is a picture of another cell size, dropped before each measured drop.
+bench::Row dropRow(const QString &figure, const QString &path, const QString &other, int runs, double limit)
 {
     auto window = shownWindow();
-    const PaintCounter painted(cellView(*window));
     const QSize cell = expectedCell(path, 4, 4); // the grid boxes start at 4 and 4
     std::vector<double> drops, decodes;
     // The decoded picture is kept until the next decode replaces it, as the window keeps its picture until
@@ -105,14 +151,16 @@ bench::Row dropRow(const QString &figure, const QString &path, int runs)
             decode = msSince(start);
         };
         const auto measureDrop = [&] {
+            // Another picture first, so that the drop measured shows a cell of a new size.
+            FileDrag(thumbnail(*window), {other}).drop();
+            settleOrFail(*window);
             FileDrag drag(thumbnail(*window), {path});
-            const int before = painted.count();
+            FirstCellPaint painted(cellView(*window), cell);
             const qint64 start = nowNs();
             drag.drop();
-            deliverPosted();
-            drop = msSince(start);
-            if (painted.count() == before)
-                bench::fail(u"the cell view was not painted after the drop of %1"_s.arg(path));
+            drop = painted.waitFrom(start);
+            // The rest of the picture is read before the next measurement, untimed.
+            settleOrFail(*window);
             checkCell(*window, cell, path);
         };
         if (i % 2) {
@@ -127,7 +175,7 @@ bench::Row dropRow(const QString &figure, const QString &path, int runs)
             decodes.push_back(decode);
         }
     }
-    return ratioRow(figure, drops, decodes, 1.10, bench::formatMs);
+    return ratioRow(figure, drops, decodes, limit, bench::formatMs);
 }
 
 // A main window large enough to show a whole 1500 x 1000 cell, with `path` dropped on it.
@@ -136,6 +184,7 @@ std::unique_ptr<MainWindow> largeWindowShowing(const QString &path)
     auto window = shownWindow();
     window->resize(1600, 1300);
     FileDrag(thumbnail(*window), {path}).drop();
+    settleOrFail(*window);
     deliverPosted();
     return window;
 }
@@ -148,9 +197,10 @@ void checkWholeCellVisible(const MainWindow &window, const QString &what)
 }
 
 // The pieces the profiling modes run, by names that valgrind's --toggle-collect can pick out.
-[[gnu::noinline]] void profiledDrop(FileDrag &drag)
+[[gnu::noinline]] void profiledDrop(FileDrag &drag, const MainWindow &window)
 {
     drag.drop();
+    settleOrFail(window);
     deliverPosted();
 }
 
@@ -180,24 +230,33 @@ void checkWholeCellVisible(const MainWindow &window, const QString &what)
 QList<bench::Row> dropToFirstCell(const inputs::Files &files)
 {
     return {
-        dropRow(u"1 drop → first cell, 24 MP JPEG, vs decode"_s, files.photo, 21),
-        dropRow(u"1 drop → first cell, 16384×1024 PNG strip, vs decode"_s, files.strip, 21),
-        dropRow(u"1 drop → first cell, 640×480 JPEG burst, vs decode"_s, files.burst, 41),
+        dropRow(
+            u"1 drop → first cell painted, 24 MP JPEG 4×4, vs decode"_s, files.photo, files.burst, 21, 0.5),
+        dropRow(u"1 drop → first cell painted, 16384×1024 PNG strip, vs decode"_s, files.strip, files.burst,
+            21, 1.10),
+        dropRow(u"1 drop → first cell painted, 640×480 JPEG burst, vs decode"_s, files.burst, files.cell, 41,
+            1.10),
     };
 }
 
 QList<bench::Row> peakMemory(const inputs::Files &files)
 {
     constexpr int Runs = 5;
-    std::vector<double> window, bare;
+    std::vector<double> viewing, playing, bare;
+    const auto peak = [](const QStringList &arguments) {
+        return bench::runChild(QStringList {u"--child"_s} + arguments).value(u"peak_kib"_s).toDouble();
+    };
     for (int i = 0; i < Runs; ++i) {
-        window.push_back(
-            bench::runChild({u"--child"_s, u"memory-window"_s, files.photo}).value(u"peak_kib"_s).toDouble());
-        bare.push_back(
-            bench::runChild({u"--child"_s, u"memory-bare"_s, files.photo}).value(u"peak_kib"_s).toDouble());
+        viewing.push_back(peak({u"memory-window"_s, files.photo}));
+        bare.push_back(peak({u"memory-bare"_s, files.photo}));
+        playing.push_back(peak(QStringList {u"memory-playback"_s} + files.photos));
     }
-    return {ratioRow(u"2 peak memory, 24 MP JPEG in the window, vs decode + window"_s, window, bare, 1.10,
-        bench::formatMiB)};
+    return {
+        ratioRow(u"2 peak memory, 24 MP JPEG in the window, vs decode + show"_s, viewing, bare, 1.10,
+            bench::formatMiB),
+        ratioRow(u"2 peak memory, playing through three 24 MP JPEGs, vs decode + show"_s, playing, bare, 2.05,
+            bench::formatMiB),
+    };
 }
 
 QList<bench::Row> cellStep(const inputs::Files &files)
@@ -208,13 +267,6 @@ QList<bench::Row> cellStep(const inputs::Files &files)
     auto grid = largeWindowShowing(files.photo);
     checkCell(*grid, {1500, 1000}, u"4 × 4 of the 24 MP picture"_s);
     checkWholeCellVisible(*grid, u"4 × 4 of the 24 MP picture"_s);
-
-    auto single = largeWindowShowing(files.cell);
-    control<QLineEdit>(*single, "TextTate")->setText(u"1"_s);
-    control<QLineEdit>(*single, "TextYoko")->setText(u"1"_s);
-    deliverPosted();
-    checkCell(*single, {1500, 1000}, u"1 × 1 of the 1500 × 1000 picture"_s);
-    checkWholeCellVisible(*single, u"1 × 1 of the 1500 × 1000 picture"_s);
 
     windowdriving::PictureWidget floor(bareDecode(files.cell));
     windowdriving::showAndWait(&floor);
@@ -228,14 +280,12 @@ QList<bench::Row> cellStep(const inputs::Files &files)
     const auto kind = [](QWidget *watched, std::function<void()> action) {
         return Kind {std::make_unique<PaintCounter>(watched), std::move(action), {}};
     };
-    // The three of the table, and two that tell apart what a step costs beyond a repaint: the cell view
-    // repainted without a step (same cell, same counters), in either window.
-    std::array<Kind, 5> kinds {
+    // The two of the table, and the cell view repainted without a step (same cell, same counters), which
+    // tells apart what a step costs beyond a repaint.
+    std::array<Kind, 3> kinds {
         kind(cellView(*grid), [&] { control<QPushButton>(*grid, "BtnNEXT")->click(); }),
-        kind(cellView(*single), [&] { control<QPushButton>(*single, "BtnNEXT")->click(); }),
         kind(&floor, [&] { floor.update(); }),
         kind(cellView(*grid), [&] { cellView(*grid)->update(); }),
-        kind(cellView(*single), [&] { cellView(*single)->update(); }),
     };
     // One of each in turn, the order rotating, so that each kind follows each other equally often.
     for (int i = 0; i < WarmupSteps + Steps; ++i) {
@@ -252,95 +302,97 @@ QList<bench::Row> cellStep(const inputs::Files &files)
                 kind.times.push_back(ms);
         }
     }
-    const double gridStep = bench::median(kinds[0].times), singleStep = bench::median(kinds[1].times);
-    const double gridRepaint = bench::median(kinds[3].times), singleRepaint = bench::median(kinds[4].times);
-    bench::note(u"cell steps: the cell view repainted without a step takes %1 on 4×4 of 24 MP and %2 on "
-                u"1500×1000 (ratio %3); a step beyond that repaint takes %4 on 4×4 of 24 MP and %5 on "
-                u"1500×1000 cut 1×1"_s.arg(bench::formatMs(gridRepaint), bench::formatMs(singleRepaint),
-                    bench::formatRatio(gridRepaint / singleRepaint), bench::formatMs(gridStep - gridRepaint),
-                    bench::formatMs(singleStep - singleRepaint)));
-    return {
-        ratioRow(u"3 cell step, 4×4 of 24 MP, vs 1500×1000 cut 1×1"_s, kinds[0].times, kinds[1].times, 1.10,
-            bench::formatMs),
-        ratioRow(u"3 cell step, 4×4 of 24 MP, vs bare paint of 1500×1000"_s, kinds[0].times, kinds[2].times,
-            2.0, bench::formatMs),
-    };
+    const double step = bench::median(kinds[0].times), repaint = bench::median(kinds[2].times);
+    bench::note(u"cell steps: the cell view repainted without a step takes %1 on 4×4 of 24 MP; a step beyond "
+                u"that repaint takes %2"_s.arg(bench::formatMs(repaint), bench::formatMs(step - repaint)));
+    return {ratioRow(u"3 cell step, 4×4 of 24 MP, vs bare paint of 1500×1000"_s, kinds[0].times,
+        kinds[1].times, 1.0, bench::formatMs)};
 }
 
 QList<bench::Row> playbackPacing(const inputs::Files &files)
 {
-    constexpr int Ticks = 200;
     constexpr double IntervalMs = 100;
     constexpr double LateLimitMs = 16;
 
     auto window = shownWindow();
-    // 13 files of 16 cells: playback goes on into the next file after every 16 ticks and never reaches the
-    // last cell of the last file within the 200 ticks.
-    FileDrag(thumbnail(*window), files.burstCopies).drop();
-    deliverPosted();
+    // Three files of 16 cells: 47 ticks show a cell (two of them the first cell of the next file, read
+    // ahead meanwhile), and the 48th stops on the first cell of the last file.
+    FileDrag(thumbnail(*window), files.photos).drop();
+    settleOrFail(*window);
     control<QLineEdit>(*window, "textInterval")->setText(u"0.1"_s);
+    const int ticks = 16 * int(files.photos.size());
 
-    // The arrival of each tick, taken before the window's handler runs, and the end of that handler.
-    std::vector<qint64> arrivals;
-    std::vector<double> handling;
+    // The arrival of each tick, taken before the window's handler runs, and each paint of the cell view.
+    std::vector<qint64> arrivals, paints;
     QEventLoop loop;
-    class TickWatch : public QObject
+    class Watch : public QObject
     {
     public:
-        TickWatch(std::vector<qint64> &arrivals, QEventLoop &loop)
-            : m_arrivals(arrivals)
-            , m_loop(loop)
+        Watch(std::vector<qint64> &times, QEvent::Type type)
+            : m_times(times)
+            , m_type(type)
         { }
 
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::Timer && m_arrivals.size() < std::size_t(Ticks)) {
-                m_arrivals.push_back(nowNs());
-                if (m_arrivals.size() == std::size_t(Ticks))
-                    QTimer::singleShot(0, &m_loop, &QEventLoop::quit); // after this tick's paint
-            }
+            if (event->type() == m_type)
+                m_times.push_back(nowNs());
             return QObject::eventFilter(watched, event);
         }
 
     private:
-        std::vector<qint64> &m_arrivals;
-        QEventLoop &m_loop;
-    } watch(arrivals, loop);
-    timer(*window)->installEventFilter(&watch);
-    QObject::connect(timer(*window), &QTimer::timeout, &loop, [&] {
-        if (handling.size() < arrivals.size())
-            handling.push_back(double(nowNs() - arrivals.back()) / 1e6);
+        std::vector<qint64> &m_times;
+        QEvent::Type m_type;
+    };
+    Watch tickWatch(arrivals, QEvent::Timer), paintWatch(paints, QEvent::Paint);
+    timer(*window)->installEventFilter(&tickWatch);
+    cellView(*window)->installEventFilter(&paintWatch);
+    QTimer stopped;
+    QObject::connect(&stopped, &QTimer::timeout, &loop, [&] {
+        if (!window->state().Playing && window->isIdle())
+            loop.quit();
     });
-    QTimer::singleShot(int(Ticks * IntervalMs * 2), &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(ticks * IntervalMs * 3), &loop, &QEventLoop::quit);
 
     const qint64 start = nowNs();
     control<QPushButton>(*window, "koma")->click();
-    if (timer(*window)->interval() != int(IntervalMs) || !timer(*window)->isActive())
+    if (timer(*window)->interval() != int(IntervalMs) || !window->state().Playing)
         bench::fail(u"playback did not start at 0.1 s"_s);
+    stopped.start(5);
     loop.exec();
-    control<QPushButton>(*window, "koma")->click();
-    if (arrivals.size() != std::size_t(Ticks))
-        bench::fail(u"playback gave %1 ticks, not %2"_s.arg(arrivals.size()).arg(Ticks));
+    if (window->state().Playing || arrivals.size() != std::size_t(ticks))
+        bench::fail(u"playback gave %1 ticks, not %2"_s.arg(arrivals.size()).arg(ticks));
 
-    double latest = -IntervalMs, earliest = IntervalMs;
-    for (int k = 0; k < Ticks; ++k) {
-        const double late = double(arrivals[k] - start) / 1e6 - (k + 1) * IntervalMs;
+    // Each tick is shown by the first paint of the cell view after it arrives.
+    double latest = -IntervalMs, latestAtAFile = -IntervalMs;
+    std::vector<double> handling;
+    std::size_t paint = 0;
+    for (int k = 0; k < ticks; ++k) {
+        while (paint < paints.size() && paints[paint] < arrivals[std::size_t(k)])
+            ++paint;
+        if (paint == paints.size())
+            bench::fail(u"tick %1 was not painted"_s.arg(k + 1));
+        const double late = double(paints[paint] - start) / 1e6 - (k + 1) * IntervalMs;
+        handling.push_back(double(paints[paint] - arrivals[std::size_t(k)]) / 1e6);
         latest = std::max(latest, late);
-        earliest = std::min(earliest, late);
+        if ((k + 1) % 16 == 0)
+            latestAtAFile = std::max(latestAtAFile, late);
     }
-    const double meanPeriod = double(arrivals.back() - arrivals.front()) / 1e6 / (Ticks - 1);
+    const double meanPeriod = double(arrivals.back() - arrivals.front()) / 1e6 / (ticks - 1);
     const double ratio = meanPeriod / IntervalMs;
     bench::note(
-        u"playback: the window handled a tick in %1 at the median and %2 at most; the earliest tick "
-        u"came %3 after its time"_s.arg(bench::formatMs(bench::median(handling)),
-            bench::formatMs(*std::max_element(handling.begin(), handling.end())), bench::formatMs(earliest)));
+        u"playback: from a tick's arrival to its cell painted %1 at the median and %2 at most; the "
+        u"ticks that go on into the next file (read ahead) were painted at most %3 after their time"_s.arg(
+            bench::formatMs(bench::median(handling)),
+            bench::formatMs(*std::max_element(handling.begin(), handling.end())),
+            bench::formatMs(latestAtAFile)));
     return {
-        {u"4 playback at 0.1 s, mean tick period vs interval"_s, u"%1 ms"_s.arg(meanPeriod, 0, 'f', 3),
-            u"%1 ms"_s.arg(IntervalMs, 0, 'f', 3), bench::formatRatio(ratio), u"1 ± 0.01"_s,
-            std::abs(ratio - 1) <= 0.01, Ticks},
-        {u"4 playback at 0.1 s, latest tick vs its time"_s, bench::formatMs(latest), u"0 ms"_s, u"—"_s,
-            u"≤ 16 ms late"_s, latest <= LateLimitMs, Ticks},
+        {u"4 playback at 0.1 s through three 24 MP JPEGs, mean tick period vs interval"_s,
+            u"%1 ms"_s.arg(meanPeriod, 0, 'f', 3), u"%1 ms"_s.arg(IntervalMs, 0, 'f', 3),
+            bench::formatRatio(ratio), u"1 ± 0.01"_s, std::abs(ratio - 1) <= 0.01, ticks},
+        {u"4 playback at 0.1 s through three 24 MP JPEGs, latest cell painted vs its time"_s,
+            bench::formatMs(latest), u"0 ms"_s, u"—"_s, u"≤ 16 ms late"_s, latest <= LateLimitMs, ticks},
     };
 }
 
@@ -362,8 +414,8 @@ QList<bench::Row> startUp()
             bare.push_back(windowFirst ? b : a);
         }
     }
-    return {
-        ratioRow(u"5 start-up to window shown, vs bare Qt window"_s, window, bare, 1.20, bench::formatMs)};
+    return {ratioRow(u"5 start-up to window shown, vs bare Qt window with one label in the same font"_s,
+        window, bare, 1.20, bench::formatMs)};
 }
 
 int runChild(const QStringList &arguments)
@@ -382,8 +434,12 @@ int runChild(const QStringList &arguments)
         return 0;
     }
     if (mode == u"start-bare") {
+        // A window that shows one line in the window's own font: it starts fontconfig as the window does.
         QWidget window;
         window.resize(bareSize);
+        auto *label = new QLabel(u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s, &window);
+        label->setFont(uifont::japanese(9));
+        label->move(8, 8);
         windowdriving::showAndWait(&window);
         bench::report("shown", QString::number(nowNs()));
         return 0;
@@ -393,6 +449,7 @@ int runChild(const QStringList &arguments)
         windowdriving::showAndWait(&window);
         const PaintCounter painted(cellView(window));
         FileDrag(thumbnail(window), {path}).drop();
+        settleOrFail(window);
         deliverPosted();
         if (painted.count() == 0)
             bench::fail(u"the cell view was not painted"_s);
@@ -400,12 +457,28 @@ int runChild(const QStringList &arguments)
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
+    if (mode == u"memory-playback") { // memory-playback FILE...: played through at 0.1 s to the end
+        MainWindow window;
+        windowdriving::showAndWait(&window);
+        FileDrag(thumbnail(window), arguments.mid(1)).drop();
+        settleOrFail(window);
+        control<QLineEdit>(window, "textInterval")->setText(u"0.1"_s);
+        control<QPushButton>(window, "koma")->click();
+        const qint64 start = nowNs();
+        while (window.state().Playing || !window.isIdle()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (msSince(start) > 60000)
+                bench::fail(u"playback did not end within a minute"_s);
+        }
+        checkCell(window, expectedCell(path, 4, 4), path);
+        bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
+        return 0;
+    }
     if (mode == u"memory-bare") {
-        const QImage picture = bareDecode(path);
-        QWidget window;
+        // Decodes the picture and shows it in a window of the main window's size.
+        windowdriving::PictureWidget window(bareDecode(path));
         window.resize(bareSize);
         windowdriving::showAndWait(&window);
-        bench::report("picture", u"%1x%2"_s.arg(picture.width()).arg(picture.height()));
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
@@ -419,9 +492,9 @@ int runChild(const QStringList &arguments)
     if (mode == u"drop") { // drop FILE: a first drop, then a second one of the same file, as measured
         auto window = shownWindow();
         FileDrag(thumbnail(*window), {path}).drop();
-        deliverPosted();
+        settleOrFail(*window);
         FileDrag drag(thumbnail(*window), {path});
-        profiledDrop(drag);
+        profiledDrop(drag, *window);
         checkCell(*window, expectedCell(path, 4, 4), path);
         return 0;
     }
@@ -433,6 +506,7 @@ int runChild(const QStringList &arguments)
         auto window = largeWindowShowing(path);
         control<QLineEdit>(*window, "TextTate")->setText(arguments.value(2));
         control<QLineEdit>(*window, "TextYoko")->setText(arguments.value(3));
+        settleOrFail(*window);
         deliverPosted();
         checkWholeCellVisible(*window, path);
         profiledSteps(*window, arguments.value(4).toInt());

@@ -154,6 +154,11 @@ Files make(const QString &folder)
     const QImage photo = photographic({6000, 4000});
     files.photo = dir.filePath(u"photo-6000x4000.jpg"_s);
     save(photo, files.photo, 90);
+    files.photos.append(files.photo);
+    for (const QPoint origin : {QPoint(500, 300), QPoint(1000, 600)}) {
+        files.photos.append(dir.filePath(u"photo-6000x4000-%1.jpg"_s.arg(files.photos.size() + 1)));
+        save(photographic({6000, 4000}, origin), files.photos.last(), 90);
+    }
     files.cell = dir.filePath(u"cell-1500x1000.jpg"_s);
     save(photo.copy(0, 0, 1500, 1000), files.cell, 90);
 

@@ -8,7 +8,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
                 libgif-dev libimagequant-dev libwebp-dev)
 test_packages=(xvfb xdotool openbox x11-utils
                libxcb1-dev clang libclang-rt-14-dev mingw-w64 g++-mingw-w64-x86-64 wine wine64
-               desktop-file-utils appstream dpkg-dev libxml2-utils)
+               desktop-file-utils appstream dpkg-dev libxml2-utils man-db groff-base)
 
 packages=("${build_packages[@]}")
 [ "${1:-build}" = test ] && packages+=("${test_packages[@]}")

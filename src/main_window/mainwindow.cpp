@@ -4,8 +4,10 @@
 #include "files/dropballoon.h"
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
+#include "files/threadedpicturesource.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
+#include "main_window/viewactions.h"
 #include "main_window/windowlayout.h"
 #include "playback/playbackmodel.h"
 #include "resources/controlfactory.h"
@@ -32,6 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int StatusBarHeightTwips = 375;
+const QString StartText = u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s;
 constexpr QSize InitialClient {6525, 7260}; // twips
 
 // Shows a text the rules wrote into a box, without reporting it back to them as an edit.
@@ -47,7 +50,8 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
     , m_viewer(new ViewerModel(this))
     , m_grid(new GridModel(*m_viewer, this))
-    , m_files(new FileListModel(*m_viewer, *m_grid, FileListModel::defaultLoad(), this))
+    , m_source(new ThreadedPictureSource(ThreadedPictureSource::defaultLoad(), this))
+    , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, this))
     , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, this))
 {
     setObjectName(u"Sorvane"_s);
@@ -59,11 +63,27 @@ MainWindow::MainWindow(QWidget *parent)
     connectModels();
     connectGridInputs();
     connectPlayback();
+    // Keys, the wheel, zoom and the cell view's context menu, each doing what its control does.
+    new ViewActions({.window = this,
+                        .cellView = m_cellView,
+                        .nextCell = m_nextCellButton,
+                        .previousCell = m_previousCellButton,
+                        .nextFile = m_nextFileButton,
+                        .previousFile = m_previousFileButton,
+                        .firstFile = m_resetButton,
+                        .play = m_playButton,
+                        .columnsBox = m_columnsBox,
+                        .rowsBox = m_rowsBox,
+                        .intervalBox = m_intervalBox,
+                        .balloon = m_dropBalloon,
+                        .balloonAnchor = m_thumbnail},
+        *m_viewer, *m_playback, this);
+    connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // The thumbnail's black start-up picture is the picture of the current file until one loads.
     m_viewer->setPicture(resourcepictures::image(u"image1_black"_s));
     updateEnabledControls();
 
-    m_statusBar->setSimpleText(u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s);
+    m_statusBar->setSimpleText(StartText);
     // The frame is not known before the window is shown: the minimum is applied by the first layout.
     const double tpp = twipsPerPixelX();
     m_askedSize = {twips::toPixels(InitialClient.width(), tpp), twips::toPixels(InitialClient.height(), tpp)};
@@ -71,11 +91,42 @@ MainWindow::MainWindow(QWidget *parent)
     m_intervalBox->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The file list cancels its readings in the source, which then lets go of its threads' answers.
+    delete m_playback;
+    delete m_files;
+    delete m_source;
+}
 
 const ViewerState &MainWindow::state() const
 {
     return m_viewer->state();
+}
+
+bool MainWindow::isIdle() const
+{
+    return m_viewer->intents().isIdle();
+}
+
+void MainWindow::typeIntoBox(TextBox box, const QString &text)
+{
+    switch (box) {
+    case TextBox::Columns:
+        m_columnsBox->setText(text);
+        break;
+    case TextBox::Rows:
+        m_rowsBox->setText(text);
+        break;
+    case TextBox::Interval:
+        m_intervalBox->setText(text);
+        break;
+    }
+}
+
+void MainWindow::openFiles(const QList<ListedFile> &files)
+{
+    m_files->takeDrop(files);
 }
 
 void MainWindow::createControls()
@@ -168,7 +219,16 @@ void MainWindow::applyTabOrder()
 void MainWindow::connectModels()
 {
     connect(m_viewer, &ViewerModel::pictureChanged, m_thumbnail, &ThumbnailView::setPicture);
-    connect(m_viewer, &ViewerModel::cellShown, m_cellView, &CellView::setCell);
+    // The first look at a file (ViewerModel::showPreview) may be withdrawn before any cell was shown: the
+    // view then goes back to the box it was placed in.
+    const auto showCell = [this, placed = QRect()](const Cell &cell) mutable {
+        if (!m_cellView->hasCell() && !cell.source.isNull())
+            placed = m_cellView->geometry();
+        m_cellView->setCell(cell);
+        if (cell.source.isNull() && !placed.isNull())
+            m_cellView->setGeometry(std::exchange(placed, QRect()));
+    };
+    connect(m_viewer, &ViewerModel::cellShown, m_cellView, showCell);
     connect(m_viewer, &ViewerModel::countersChanged, this, [this](const QString &cell, const QString &file) {
         m_cellCounter->setText(cell);
         m_fileCounter->setText(file);
@@ -178,11 +238,23 @@ void MainWindow::connectModels()
     connect(m_nextCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::nextCell);
     connect(m_previousCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::previousCell);
 
-    connect(m_files, &FileListModel::statusTextChanged, m_statusBar, &SimpleStatusBar::setSimpleText);
+    connect(m_files, &FileListModel::statusTextChanged, m_statusBar,
+        [this](const QString &text) { m_statusBar->setSimpleText(text.isNull() ? StartText : text); });
     connect(m_files, &FileListModel::hasFileChanged, this, &MainWindow::updateEnabledControls);
     m_dropBalloon = new DropBalloon(this);
-    connect(m_files, &FileListModel::dropNotice, this,
-        [this](const QString &text) { m_dropBalloon->showAt(m_thumbnail, text); });
+    connect(m_files, &FileListModel::dropNotice, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_dropBalloon->hide();
+        else
+            m_dropBalloon->showAt(m_thumbnail, text);
+    });
+    // The window answers while a file is read; the pointer says that the intents given meanwhile wait.
+    connect(&m_viewer->intents(), &IntentQueue::idleChanged, this, [this](bool idle) {
+        if (idle)
+            unsetCursor();
+        else
+            setCursor(Qt::BusyCursor);
+    });
     m_drops = new FileDropFilter(this);
     m_drops->watch(m_thumbnail);
     m_drops->watch(m_cellView);

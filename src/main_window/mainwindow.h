@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SimpleStatusBar;
+class ThreadedPictureSource;
 class ThumbnailView;
 class UpDown;
 class ViewerModel;
@@ -34,6 +35,14 @@ public:
 
     [[nodiscard]] const ViewerState &state() const;
     [[nodiscard]] PlaybackModel &playback() const { return *m_playback; }
+    // Whether every intent has reached the rules: nothing waits for a file being read.
+    [[nodiscard]] bool isIdle() const;
+
+    // What the command line hands over: a text typed into a box, which its rules take as they take
+    // typing, and files, taken as a drop of them is.
+    enum class TextBox { Columns, Rows, Interval };
+    void typeIntoBox(TextBox box, const QString &text);
+    void openFiles(const QList<ListedFile> &files);
 
     // Centres the cell view in the view frame at the current size of both.
     void centerPicture();
@@ -65,6 +74,7 @@ private:
 
     ViewerModel *m_viewer = nullptr;
     GridModel *m_grid = nullptr;
+    ThreadedPictureSource *m_source = nullptr;
     FileListModel *m_files = nullptr;
     PlaybackModel *m_playback = nullptr;
 

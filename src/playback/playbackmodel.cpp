@@ -27,6 +27,11 @@ bool PlaybackModel::isPlaying() const
 
 void PlaybackModel::toggle()
 {
+    m_viewer.intents().post(IntentQueue::Kind::Setting, [this] { startOrStop(); });
+}
+
+void PlaybackModel::startOrStop()
+{
     ViewerState &state = m_viewer.state();
     // A grid that cannot be cut keeps the previous one; starting and stopping go on regardless.
     m_viewer.split();
@@ -36,8 +41,10 @@ void PlaybackModel::toggle()
         m_grid.setLocked(true);
         applyInterval();
         m_timer.start();
+        m_files.setReadingAhead(true);
     } else {
         m_timer.stop();
+        m_files.setReadingAhead(false);
         state.Playing = false;
         Q_EMIT playingChanged(false);
         m_grid.setLocked(false);
@@ -46,20 +53,32 @@ void PlaybackModel::toggle()
 
 void PlaybackModel::tick()
 {
+    m_viewer.intents().post(IntentQueue::Kind::Tick, [this] { step(); });
+}
+
+void PlaybackModel::step()
+{
     ViewerState &state = m_viewer.state();
-    state.PicNum = qint16(state.PicNum + 1); // below MaxNum before, so it fits
-    if (state.PicNum >= state.MaxNum) {
-        if (m_files.nextFile()) {
-            state.PicNum = 0;
+    const int next = state.PicNum + 1; // below MaxNum before, so it fits
+    if (next < state.MaxNum) {
+        state.PicNum = qint16(next);
+        m_viewer.showCurrentCell();
+        return;
+    }
+    // The next file is read before anything changes: a drop that abandons the reading finds the record
+    // as it was.
+    m_files.nextFile([this](bool taken) {
+        ViewerState &state = m_viewer.state();
+        state.PicNum = 0;
+        if (taken) {
             m_viewer.split();
         } else {
             // The end of the list: stop on the first cell of the file still shown, with the cell index on
             // it even where the stop's split cannot cut the grid in the boxes.
-            state.PicNum = 0;
-            toggle();
+            startOrStop();
         }
-    }
-    m_viewer.showCurrentCell();
+        m_viewer.showCurrentCell();
+    });
 }
 
 void PlaybackModel::applyInterval()

@@ -9,8 +9,9 @@ class GridModel;
 class ViewerModel;
 
 // Timed playback: one cell per tick of its timer, on into the next readable file after the last cell of a
-// picture, and a stop after the last cell of the last readable file. Also the rules of the interval box
-// and its spinner. It drives the viewer, the grid and the file list through their models.
+// picture, and a stop after the last cell of the last readable file; while it plays, the file list reads
+// the next file ahead. Also the rules of the interval box and its spinner, which take effect at once. It
+// drives the viewer, the grid and the file list through their models.
 class PlaybackModel : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,8 @@ public:
     // The timer ("Timer1"); tests may call tick() by hand instead of waiting for it.
     [[nodiscard]] QTimer &timer() { return m_timer; }
 
-    // Starts or stops playback; the picture is re-cut with the counts in the boxes either way.
+    // Intents, in the viewer's queue. Starts or stops playback; the picture is re-cut with the counts in the
+    // boxes either way.
     void toggle();
     // One step of playback: the next cell, or the first cell of the next readable file.
     void tick();
@@ -39,6 +41,8 @@ Q_SIGNALS:
     void intervalTextChanged(const QString &text);
 
 private:
+    void startOrStop();
+    void step();
     void applyInterval();
 
     ViewerModel &m_viewer;

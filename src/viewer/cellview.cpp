@@ -1,6 +1,26 @@
 #include "viewer/cellview.h"
 
+#include <cstdlib>
+
 #include <QPainter>
+#include <QWheelEvent>
+
+#include "viewer/cellzoom.h"
+
+namespace {
+
+constexpr int WheelNotch = 120; // eighths of a degree
+
+// Whole notches out of what the wheel has turned so far; the rest stays for the next turn.
+int takeNotches(int &rest, int delta)
+{
+    rest += delta;
+    const int notches = rest / WheelNotch;
+    rest -= notches * WheelNotch;
+    return notches;
+}
+
+} // namespace
 
 CellView::CellView(QWidget *parent)
     : QFrame(parent)
@@ -13,27 +33,145 @@ CellView::CellView(QWidget *parent)
     QPalette colours = palette();
     colours.setBrush(QPalette::Window, colours.brush(QPalette::Button)); // the menu bar's colour
     setPalette(colours);
+    if (parent)
+        parent->installEventFilter(this); // fitting follows the frame's size
 }
 
 void CellView::setCell(const Cell &cell)
 {
     m_cell = cell;
-    if (!cell.source.isNull()) {
-        const int border = 2 * frameWidth();
-        resize(cell.size() + QSize(border, border));
-    }
+    m_reduced = QImage();
+    takeCellSize();
     update();
+    Q_EMIT cellChanged();
+}
+
+double CellView::zoomFactor() const
+{
+    return m_fitting ? cellzoom::fitFactor(m_cell.size(), fitArea()) : m_zoom;
+}
+
+void CellView::zoomIn()
+{
+    setZoom(cellzoom::zoomedIn(zoomFactor(), m_cell.size()), false);
+}
+
+void CellView::zoomOut()
+{
+    setZoom(cellzoom::zoomedOut(zoomFactor()), false);
+}
+
+void CellView::resetZoom()
+{
+    setZoom(1, false);
+}
+
+void CellView::setFitToFrame(bool fit)
+{
+    setZoom(m_zoom, fit);
+}
+
+void CellView::setZoom(double factor, bool fitting)
+{
+    if (!hasCell())
+        return;
+    m_zoom = factor;
+    m_fitting = fitting;
+    takeCellSize();
+    update();
+    Q_EMIT zoomChanged();
+}
+
+bool CellView::takeCellSize()
+{
+    if (!hasCell())
+        return false;
+    const int border = 2 * frameWidth();
+    const QSize wanted = cellzoom::scaledSize(m_cell.size(), zoomFactor()) + QSize(border, border);
+    if (wanted == size())
+        return false;
+    resize(wanted);
+    return true;
+}
+
+QSize CellView::fitArea() const
+{
+    return parentWidget() ? cellzoom::fitArea(parentWidget()->size(), frameWidth()) : QSize();
+}
+
+bool CellView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return QFrame::event(event);
+}
+
+bool CellView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_fitting && takeCellSize()) {
+        update();
+        Q_EMIT zoomChanged();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void CellView::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        const bool empty = m_cell.source.isNull() || m_cell.rect.isEmpty();
+        const QRect inside = contentsRect();
+        const bool empty = !hasCell() || m_cell.rect.isEmpty();
         if (empty || m_cell.source.hasAlphaChannel())
-            painter.fillRect(contentsRect(), palette().window());
-        if (!empty)
-            painter.drawImage(contentsRect().topLeft(), m_cell.source, m_cell.rect);
+            painter.fillRect(inside, palette().window());
+        const double factor = zoomFactor();
+        if (empty) {
+            // nothing to draw over the background
+        } else if (factor == 1) {
+            painter.drawImage(inside.topLeft(), m_cell.source, m_cell.rect);
+        } else if (cellzoom::smoothAt(factor)) {
+            if (m_reduced.size() != inside.size()) // made anew for each cell and size
+                m_reduced =
+                    m_cell.toImage().scaled(inside.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            painter.drawImage(inside.topLeft(), m_reduced);
+        } else {
+            // Without smooth transformation the painter samples the nearest pixel.
+            painter.drawImage(inside, m_cell.source, m_cell.rect);
+        }
     }
     QFrame::paintEvent(event); // the border
+}
+
+void CellView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QFrame::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int notches = takeNotches(m_zoomWheel, delta);
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches > 0)
+                zoomIn();
+            else
+                zoomOut();
+        }
+        return;
+    }
+    // Turning the wheel towards the user (a negative delta) scrolls down: the next cell.
+    if (const int notches = takeNotches(m_stepWheel, delta))
+        Q_EMIT wheelStepped(-notches);
+}
+
+void CellView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && hasCell()) {
+        setFitToFrame(!m_fitting);
+        event->accept();
+        return;
+    }
+    QFrame::mouseDoubleClickEvent(event);
 }

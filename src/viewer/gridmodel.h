@@ -5,7 +5,7 @@
 
 class ViewerModel;
 
-// The rules of the column and the row box. Every change of a box's text re-cuts the picture at once; an
+// The rules of the column and the row box. Every change of a box's text re-cuts the picture; an
 // entry that is no usable count, or below 1, is corrected to "1" first. While locked (during playback)
 // the boxes and their spinners take no input.
 class GridModel : public QObject
@@ -15,7 +15,7 @@ class GridModel : public QObject
 public:
     explicit GridModel(ViewerModel &viewer, QObject *parent = nullptr);
 
-    // The box's text has changed: by typing, pasting, a spinner click, or the correction itself.
+    // The box's text has changed: by typing, pasting or a spinner click. An intent, in the viewer's queue.
     void columnsEdited(const QString &text);
     void rowsEdited(const QString &text);
 

@@ -17,6 +17,15 @@ void ViewerModel::setPicture(const QImage &picture)
     Q_EMIT pictureChanged(m_picture);
 }
 
+std::optional<CellGrid> ViewerModel::nextCut() const
+{
+    const std::optional<qint16> columns = readCount(m_columnsText);
+    const std::optional<qint16> rows = readCount(m_rowsText);
+    if (!columns || !rows || *columns < 1 || *rows < 1 || !multiplyCounts(*columns, *rows))
+        return std::nullopt;
+    return CellGrid {*columns, *rows};
+}
+
 bool ViewerModel::split()
 {
     m_clip.setPicture(m_picture);
@@ -32,7 +41,8 @@ bool ViewerModel::split()
         return false;
 
     m_state.MaxNum = *cells;
-    Q_EMIT cellCountChanged(QString::number(m_state.MaxNum));
+    m_shownCellCount = QString::number(m_state.MaxNum);
+    Q_EMIT cellCountChanged(m_shownCellCount);
     if (m_state.PicNum >= m_state.MaxNum)
         m_state.PicNum = 0;
     if (!showCurrentCell())
@@ -46,22 +56,55 @@ bool ViewerModel::showCurrentCell()
     const std::optional<Cell> cell = m_clip.cell(m_state.PicNum);
     if (!cell)
         return false;
-    Q_EMIT cellShown(*cell);
-    Q_EMIT countersChanged(
-        counter(m_state.PicNum + 1, m_state.MaxNum), counter(m_state.FileNum + 1, m_state.FileMax));
+    m_shownCell = *cell;
+    m_shownCellCounter = counter(m_state.PicNum + 1, m_state.MaxNum);
+    m_shownFileCounter = counter(m_state.FileNum + 1, m_state.FileMax);
+    Q_EMIT cellShown(m_shownCell);
+    Q_EMIT countersChanged(m_shownCellCounter, m_shownFileCounter);
     return true;
 }
 
 void ViewerModel::nextCell()
 {
-    const int next = m_state.PicNum + 1;
-    m_state.PicNum = next >= m_state.MaxNum ? 0 : qint16(next);
-    showCurrentCell();
+    m_intents.post(IntentQueue::Kind::Step, [this] {
+        const int next = m_state.PicNum + 1;
+        m_state.PicNum = next >= m_state.MaxNum ? 0 : qint16(next);
+        showCurrentCell();
+    });
 }
 
 void ViewerModel::previousCell()
 {
-    const int previous = m_state.PicNum - 1;
-    m_state.PicNum = previous < 0 ? qint16(m_state.MaxNum - 1) : qint16(previous);
-    showCurrentCell();
+    m_intents.post(IntentQueue::Kind::Step, [this] {
+        const int previous = m_state.PicNum - 1;
+        m_state.PicNum = previous < 0 ? qint16(m_state.MaxNum - 1) : qint16(previous);
+        showCurrentCell();
+    });
+}
+
+void ViewerModel::showPreview(const QImage &cell, qint16 fileNum, qint16 fileMax)
+{
+    const std::optional<CellGrid> grid = nextCut();
+    if (!grid)
+        return;
+    const int cells = int(grid->columns) * int(grid->rows);
+    Q_EMIT cellCountChanged(QString::number(cells));
+    Q_EMIT cellShown(Cell {cell, cell.rect()});
+    Q_EMIT countersChanged(counter(1, cells), counter(fileNum + 1, fileMax));
+    Q_EMIT cut();
+}
+
+void ViewerModel::showPreviewPicture(const QImage &picture)
+{
+    Q_EMIT pictureChanged(picture);
+}
+
+void ViewerModel::withdrawPreview()
+{
+    Q_EMIT pictureChanged(m_picture);
+    Q_EMIT cellCountChanged(m_shownCellCount);
+    Q_EMIT cellShown(m_shownCell);
+    Q_EMIT countersChanged(m_shownCellCounter, m_shownFileCounter);
+    if (!m_shownCell.source.isNull())
+        Q_EMIT cut();
 }

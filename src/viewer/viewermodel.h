@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/cellgrid.h"
+#include "viewer/intentqueue.h"
 #include "viewer/pictureclip.h"
 #include "viewer/viewerstate.h"
 
@@ -7,10 +9,13 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // The cell viewer's rules: the state record, the whole picture of the current file, and the cutter that
 // divides it into columns x rows cells. It cuts the picture with the counts of the two grid boxes, shows
 // one cell with the cell and file counters, and steps between the cells of the grid. What it shows it
-// says in signals; it reads no widget.
+// says in signals; it reads no widget. It also keeps the queue through which every intent of the window
+// reaches the rules.
 class ViewerModel : public QObject
 {
     Q_OBJECT
@@ -22,9 +27,13 @@ public:
     // The file list and playback write their own fields of the record.
     [[nodiscard]] ViewerState &state() { return m_state; }
 
+    [[nodiscard]] IntentQueue &intents() { return m_intents; }
+
     // The whole picture of the current file, the source of every cut.
     void setPicture(const QImage &picture);
     [[nodiscard]] const QImage &picture() const { return m_picture; }
+    // The cutter as the last cut left it: the grid of the cells shown, which the boxes may no longer hold.
+    [[nodiscard]] const PictureClip &clip() const { return m_clip; }
 
     // The texts of the column and the row box, as they stand: every cut reads them anew.
     void setColumnsText(const QString &text) { m_columnsText = text; }
@@ -35,13 +44,23 @@ public:
     // leaves 16 bits: the grid, the counters, the cell index and the cell shown then stay as they were, so
     // that no cell outside the cutter's grid is ever asked for.
     bool split();
+    // The grid the next cut will use, or nothing when it will be refused.
+    [[nodiscard]] std::optional<CellGrid> nextCut() const;
 
     // Shows cell PicNum and rewrites both counters. False when the cutter has no such cell.
     bool showCurrentCell();
 
-    // One cell forward or back, wrapping around within the grid.
+    // The intents of the two step buttons: one cell forward or back, wrapping around within the grid.
     void nextCell();
     void previousCell();
+
+    // A first look at a file being read, before its whole picture is there: its first cell, decoded by
+    // itself, with the counters and cell count that taking the file and cutting it with the next cut's
+    // grid will show; later the whole picture at a reduced scale for the thumbnail. The state record does
+    // not change: withdrawPreview() shows again what it holds.
+    void showPreview(const QImage &cell, qint16 fileNum, qint16 fileMax);
+    void showPreviewPicture(const QImage &picture);
+    void withdrawPreview();
 
 Q_SIGNALS:
     void pictureChanged(const QImage &picture);
@@ -57,4 +76,12 @@ private:
     PictureClip m_clip;
     QString m_columnsText = QStringLiteral("4");
     QString m_rowsText = QStringLiteral("4");
+    IntentQueue m_intents;
+
+    // What the record last showed, for the end of a preview; before the first cut the captions the
+    // window starts with.
+    Cell m_shownCell;
+    QString m_shownCellCounter = QStringLiteral("1/1");
+    QString m_shownFileCounter = QStringLiteral("1/1");
+    QString m_shownCellCount = QStringLiteral("16");
 };

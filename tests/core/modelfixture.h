@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/filelistmodel.h"
+#include "files/filesearch.h"
 #include "playback/playbackmodel.h"
 #include "viewer/gridmodel.h"
 #include "viewer/viewermodel.h"
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 using Status = PictureLoader::Status;
 
@@ -51,16 +54,106 @@ inline QString describe(const Cell &cell)
     return u'f' % QString::number(qRed(pixel) - 1) % u'c' % QString::number(qGreen(pixel));
 }
 
-// A loader that answers from a table of outcomes by path, and records what it was asked to read.
+// A loader that answers from a table of outcomes by path, and records what it was asked to read. Files
+// have the stamps of `stamps` (a regular file of no size by default): a test changes one to stand for a
+// change on disk.
 struct FakeLoader
 {
     QHash<QByteArray, PictureLoader::Result> results;
+    QHash<QByteArray, FileStamp> stamps;
     QList<QByteArray> loads;
 
     PictureLoader::Result operator()(const QByteArray &nativePath)
     {
         loads.append(nativePath);
         return results.value(nativePath, {Status::InvalidPicture, {}});
+    }
+    [[nodiscard]] FileStamp stampOf(const QByteArray &nativePath) const
+    {
+        return stamps.value(nativePath, {true, 0, 0});
+    }
+    [[nodiscard]] PictureSource::Result search(const PictureSource::Request &request)
+    {
+        return filesearch::run(
+            request, [this](const QByteArray &path) { return (*this)(path); },
+            [this](const QByteArray &path) { return stampOf(path); });
+    }
+    [[nodiscard]] bool unchanged(const QList<PictureSource::Read> &reads) const
+    {
+        return std::all_of(reads.begin(), reads.end(),
+            [this](const PictureSource::Read &read) { return stampOf(read.nativePath) == read.stamp; });
+    }
+};
+
+// A picture source that reads through the fake loader on the caller's thread: every search and check has
+// ended when its call returns.
+struct SyncSource : PictureSource
+{
+    FakeLoader &loader;
+    QList<PictureSource::Request> searches; // every search started, in order
+    int checks = 0;
+    int releases = 0;
+    quint64 last = 0;
+
+    explicit SyncSource(FakeLoader &fake)
+        : loader(fake)
+    { }
+    quint64 search(Request request, Handlers handlers) override
+    {
+        searches.append(request);
+        handlers.done(loader.search(request));
+        return ++last;
+    }
+    quint64 check(QList<Read> reads, std::function<void(bool)> done) override
+    {
+        ++checks;
+        done(loader.unchanged(reads));
+        return ++last;
+    }
+    void cancel(quint64) override { }
+    void release(QImage) override { ++releases; }
+};
+
+// A picture source whose searches wait until the test answers them, as a source reading on threads of
+// its own does: meanwhile the window goes on giving intents.
+struct HeldSource : PictureSource
+{
+    struct Held
+    {
+        quint64 id;
+        Request request;
+        Handlers handlers;
+    };
+    FakeLoader &loader;
+    QList<Held> held; // searches started and not yet answered, oldest first
+    QList<quint64> cancelled;
+    quint64 last = 0;
+
+    explicit HeldSource(FakeLoader &fake)
+        : loader(fake)
+    { }
+    quint64 search(Request request, Handlers handlers) override
+    {
+        held.append({++last, std::move(request), std::move(handlers)});
+        return last;
+    }
+    quint64 check(QList<Read> reads, std::function<void(bool)> done) override
+    {
+        done(loader.unchanged(reads));
+        return ++last;
+    }
+    void cancel(quint64 reading) override
+    {
+        cancelled.append(reading);
+        held.removeIf([reading](const Held &search) { return search.id == reading; });
+    }
+    void release(QImage) override { }
+
+    // Answers the oldest search held, through the fake loader.
+    void finish()
+    {
+        const Held search = held.takeFirst();
+        search.handlers.done(loader.search(search.request));
     }
 };
 
@@ -76,16 +169,16 @@ inline QString shownPathOf(int index)
 
 } // namespace modelfixture
 
-// The four models wired together as the window wires them, reading files through a fake loader, with the
-// black start-up picture in place and spies on what the window would be told.
-struct Models
+// The four models wired together as the window wires them, reading files through a fake loader and the
+// source, with the black start-up picture in place and spies on what the window would be told.
+template<typename Source>
+struct ModelsOver
 {
     modelfixture::FakeLoader loader;
+    Source source {loader};
     ViewerModel viewer;
     GridModel grid {viewer};
-    FileListModel files {viewer, grid, [this](const QByteArray &path) {
-                             return loader(path);
-                         }};
+    FileListModel files {viewer, grid, source};
     PlaybackModel playback {viewer, grid, files};
 
     QSignalSpy shown {&viewer, &ViewerModel::cellShown};
@@ -94,7 +187,7 @@ struct Models
     QSignalSpy status {&files, &FileListModel::statusTextChanged};
     QSignalSpy notices {&files, &FileListModel::dropNotice};
 
-    Models()
+    ModelsOver()
     {
         viewer.setPicture(modelfixture::startPicture());
         clearSpies();
@@ -153,4 +246,15 @@ struct Models
     [[nodiscard]] QString screen() const { return lastShown() % u' ' % lastCounters(); }
 
     [[nodiscard]] const ViewerState &state() const { return viewer.state(); }
+
+    // FileListModel::nextFile with a source that has answered by the time it returns.
+    bool nextFile()
+    {
+        bool taken = false;
+        files.nextFile([&taken](bool took) { taken = took; });
+        return taken;
+    }
 };
+
+using Models = ModelsOver<modelfixture::SyncSource>;
+using HeldModels = ModelsOver<modelfixture::HeldSource>;

@@ -126,7 +126,7 @@ void TestFileListModel::fileButtons()
 
     Models m;
     m.drop(outcomes);
-    while (m.state().FileNum < from && m.files.nextFile()) { }
+    while (m.state().FileNum < from && m.nextFile()) { }
     m.viewer.split();
     QCOMPARE(m.state().FileNum, from);
     for (int i = 0; i < 5; ++i)
@@ -249,8 +249,8 @@ void TestFileListModel::dropOfTooManyEntries()
     // The last entry kept is the end of the list.
     m.viewer.state().FileNum = qint16(kept - 2);
     m.loader.loads.clear();
-    QVERIFY(m.files.nextFile());
-    QVERIFY(!m.files.nextFile());
+    QVERIFY(m.nextFile());
+    QVERIFY(!m.nextFile());
     QCOMPARE(m.loader.loads, Paths {pathOf(kept - 1)});
     QCOMPARE(m.state().FileNum, kept - 1);
 }

@@ -2,11 +2,11 @@
 # CPack makes the Debian package: its control fields, a Depends line that covers every library the
 # executable links and the plugins and font it needs at run time, files owned by root with the usual modes,
 # and the same tree as cmake --install.
-# Usage: check_deb.sh BUILD_DIR CONFIG EXPECTED_FILES VERSION
+# Usage: check_deb.sh BUILD_DIR CONFIG EXPECTED_FILES VERSION READER_TYPES
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-build=$1 config=$2 expected=$3 version=$4
-need cpack dpkg-deb dpkg-query desktop-file-validate appstreamcli readelf
+build=$1 config=$2 expected=$3 version=$4 reader_types=$5
+need cpack dpkg-deb dpkg-query desktop-file-validate appstreamcli readelf man gzip zcat strings xmllint
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -48,7 +48,10 @@ for name in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-image-form
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-check_installed_tree "$tmp/root" "$expected"
+check_installed_tree "$tmp/root" "$expected" "$reader_types"
+# The package's Homepage is the address the metainfo and the About link give.
+homepage=$(xmllint --xpath "string(/component/url[@type='homepage'])" "$tmp/root/usr/share/metainfo/$app_id.metainfo.xml")
+[ "$(field Homepage)" = "$homepage" ] || fail "the package's Homepage is '$(field Homepage)', not $homepage"
 
 # Every library the packaged executable links comes from a package it depends on.
 exe=$tmp/root/usr/bin/sorvane

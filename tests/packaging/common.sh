@@ -30,11 +30,72 @@ validate_desktop_file() {
     [ -z "$report" ] || fail "desktop-file-validate has remarks on $1: $report"
 }
 
+# The MIME types a desktop entry opens (its MimeType key), sorted, one a line.
+desktop_mime_types() {
+    desktop_value "$1" MimeType | tr ';' '\n' | sed '/^$/d' | LC_ALL=C sort -u
+}
+
+# Checks that the desktop entry opens files as "Open with" needs (Exec=sorvane %F) and exactly the picture
+# types Qt's readers read here, as the program READER_TYPES prints them.
+check_desktop_opens_pictures() {
+    local desktop=$1 reader_types=$2
+    [ "$(desktop_value "$desktop" Exec)" = "sorvane %F" ] ||
+        fail "the desktop entry starts '$(desktop_value "$desktop" Exec)', not 'sorvane %F'"
+    local readable listed
+    readable=$("$reader_types" | LC_ALL=C sort -u) || fail "$reader_types failed"
+    [ -n "$readable" ] || fail "$reader_types names no picture type"
+    listed=$(desktop_mime_types "$desktop")
+    diff <(echo "$readable") <(echo "$listed") >&2 ||
+        fail "the desktop entry's MimeType differs from the types Qt reads here (< not listed, > not readable)"
+}
+
+# A manual page that man renders without a warning.
+check_manual_page() {
+    local page=$1 report
+    report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
+        fail "man cannot render $page: $report"
+    [ -z "$report" ] || fail "man has remarks on $page: $report"
+}
+
+# The copyright file in Debian's machine-readable format: its Format line, and a stand-alone paragraph with
+# the text of every license that a paragraph names without giving it (one name to a License field).
+check_copyright_file() {
+    local file=$1
+    [ "$(head -n 1 "$file")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "$file does not start with the Format line of Debian's copyright format"
+    awk '
+        function flush() {
+            if (license != "") {
+                if (standalone && text) given[license] = 1
+                else if (!text) used[license] = 1
+            }
+            license = ""; text = 0; standalone = 0; first = 1; inlicense = 0
+        }
+        BEGIN { first = 1 }
+        /^[ \t]*$/ { flush(); next }
+        /^[^ \t]/ {
+            if (first) standalone = ($1 == "License:")
+            first = 0
+            inlicense = ($1 == "License:")
+            if (inlicense) { license = $0; sub(/^License:[ \t]*/, "", license) }
+            next
+        }
+        inlicense { text = 1 }
+        END {
+            flush()
+            for (l in used) if (!(l in given)) { print "no text for the license " l; bad = 1 }
+            exit bad
+        }
+    ' "$file" >&2 || fail "$file names a license without giving its text"
+}
+
 # Checks a tree installed under ROOT/usr: exactly the files listed in EXPECTED, in the hicolor sizes their
-# folders name, a runnable executable that finds its libraries without a search path of its own, and a
-# desktop entry and metainfo that validate against each other.
+# folders name, a runnable executable that finds its libraries without a search path of its own, a
+# desktop entry and metainfo that validate against each other, the desktop entry opening every picture type
+# READER_TYPES prints, the manual page covering every option of --help, the copyright file, and the About
+# link compiled into the executable being the metainfo's homepage.
 check_installed_tree() {
-    local root=$1 expected=$2
+    local root=$1 expected=$2 reader_types=$3
     local actual
     actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
     diff <(LC_ALL=C sort "$expected") <(echo "$actual") >&2 ||
@@ -66,6 +127,23 @@ check_installed_tree() {
     validate_desktop_file "$desktop"
     [ "$(desktop_value "$desktop" Exec | cut -d' ' -f1)" = sorvane ] || fail "the desktop entry does not start sorvane"
     [ "$(desktop_value "$desktop" Icon)" = $app_id ] || fail "the desktop entry names another icon than $app_id"
+    check_desktop_opens_pictures "$desktop" "$reader_types"
     # The whole tree: the metainfo, and the desktop entry it names as launchable.
     appstreamcli validate-tree --no-net --strict "$root" >&2 || fail "appstreamcli validate-tree failed on the tree"
+
+    local page=$root/usr/share/man/man1/sorvane.1.gz option help manual
+    gzip -t "$page" || fail "the manual page is no gzip file"
+    check_manual_page "$page"
+    manual=$(zcat "$page")
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --help) || fail "sorvane --help failed"
+    for option in $(echo "$help" | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+        [[ $manual == *"${option//-/\\-}"* ]] || fail "the manual page does not tell of $option"
+    done
+
+    check_copyright_file "$root/usr/share/doc/sorvane/copyright"
+    local homepage
+    homepage=$(xmllint --xpath "string(/component/url[@type='homepage'])" "$root/usr/share/metainfo/$app_id.metainfo.xml")
+    [ -n "$homepage" ] || fail "the installed metainfo has no homepage"
+    # The About dialog's link is a UTF-16 literal in the executable.
+    strings -a -el "$exe" | grep -F "$homepage" >/dev/null || fail "the About link in usr/bin/sorvane is not $homepage"
 }

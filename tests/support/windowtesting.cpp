@@ -5,11 +5,11 @@
 #include "viewer/thumbnailview.h"
 
 #include <QDir>
-#include <QTimer>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 namespace windowtesting {
@@ -100,9 +100,21 @@ DropAnswer dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions offered
     return said;
 }
 
+bool settle(const QWidget &window, int timeoutMs)
+{
+    const auto *main = qobject_cast<const MainWindow *>(&window);
+    if (!main)
+        qFatal("settle() needs the main window");
+    return QTest::qWaitFor([main] { return main->isIdle(); }, timeoutMs);
+}
+
 Qt::DropAction dropData(QWidget *target, QMimeData *data)
 {
-    return dragAndDrop(target, data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction).entered;
+    const Qt::DropAction entered =
+        dragAndDrop(target, data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction).entered;
+    if (!settle(*target->window()))
+        QTest::qFail("the window did not settle after the drop", __FILE__, __LINE__);
+    return entered;
 }
 
 QMimeData *fileUrls(const QStringList &paths)

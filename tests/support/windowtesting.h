@@ -66,10 +66,15 @@ struct DropAnswer
 // Drags the data (which it deletes) over `target` from a source offering the actions, and drops it there.
 DropAnswer dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions offered);
 
+// Handles events until every intent given to the window has reached its rules: files are read off the
+// window's thread, and an intent that waits for one is applied once it has been read. False when that
+// takes longer than `timeoutMs`.
+[[nodiscard]] bool settle(const QWidget &window, int timeoutMs = 30000);
+
 // Drags the paths over `target` as a file manager would (offering copy, move and link) and drops them
-// there. Returns the drop action the target chose on drag-over.
+// there, and settles the window. Returns the drop action the target chose on drag-over.
 Qt::DropAction dropFiles(QWidget *target, const QStringList &paths);
-Qt::DropAction dropData(QWidget *target, QMimeData *data);
+Qt::DropAction dropData(QWidget *target, QMimeData *data); // settles the window too
 // The paths as a file manager's text/uri-list.
 QMimeData *fileUrls(const QStringList &paths);
 

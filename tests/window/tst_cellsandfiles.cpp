@@ -82,7 +82,11 @@ private Q_SLOTS:
 private:
     QString counter(const char *name) const { return control<QLabel>(*m_window, name)->text(); }
     QLabel *balloon() const { return control<QLabel>(*m_window, "dropBalloon"); }
-    void click(const char *name) { QTest::mouseClick(control<QPushButton>(*m_window, name), Qt::LeftButton); }
+    void click(const char *name)
+    {
+        QTest::mouseClick(control<QPushButton>(*m_window, name), Qt::LeftButton);
+        QVERIFY(settle(*m_window));
+    }
     // The text file and the two 4 x 4 pictures of the usual drop; cells of the second file use seed 100.
     QStringList threeFiles();
 
@@ -174,6 +178,7 @@ void TestCellsAndFiles::onlyACopyIsTaken()
     QFETCH(Qt::DropActions, offered);
     QFETCH(bool, taken);
     const DropAnswer said = dragAndDrop(thumbnail(*m_window), fileUrls(threeFiles()), offered);
+    QVERIFY(settle(*m_window));
     const Qt::DropAction expected = taken ? Qt::CopyAction : Qt::IgnoreAction;
     QCOMPARE(said.entered, expected);
     QCOMPARE(said.moved, expected);
@@ -458,8 +463,10 @@ void TestCellsAndFiles::playbackStopsOnTheFirstCellOfTheFileShown()
     QCOMPARE(counter("labelMaxNum"), u"16"_s);
     click("koma");
     timer(*m_window)->stop(); // the ticks are driven by hand
-    for (int i = 0; i < 16 && m_window->state().Playing; ++i)
+    for (int i = 0; i < 16 && m_window->state().Playing; ++i) {
         m_window->playback().tick();
+        QVERIFY(settle(*m_window));
+    }
     // The last cell's tick finds no later readable file and stops on cell 0 of the file shown.
     QVERIFY(!m_window->state().Playing);
     QCOMPARE(m_window->state().FileNum, qint16(0));

@@ -42,10 +42,20 @@ private Q_SLOTS:
 private:
     QLineEdit *box(const char *name) const { return control<QLineEdit>(*m_window, name); }
     QString label(const char *name) const { return control<QLabel>(*m_window, name)->text(); }
-    void click(const char *name) { QTest::mouseClick(control<QPushButton>(*m_window, name), Qt::LeftButton); }
+    void click(const char *name)
+    {
+        QTest::mouseClick(control<QPushButton>(*m_window, name), Qt::LeftButton);
+        QVERIFY(settle(*m_window));
+    }
     void clickArrow(const char *spinner, const char *arrow)
     {
         QTest::mouseClick(control<QToolButton>(*control<UpDown>(*m_window, spinner), arrow), Qt::LeftButton);
+        QVERIFY(settle(*m_window));
+    }
+    void tick()
+    {
+        m_window->playback().tick();
+        QVERIFY(settle(*m_window));
     }
     bool showsFace(int index) const
     {
@@ -188,11 +198,11 @@ void TestGridAndPlayback::oneCellGridMovesOnEveryTick()
     box("TextYoko")->setText(u"1"_s);
     click("koma");
     timer(*m_window)->stop(); // drive the ticks by hand
-    m_window->playback().tick();
+    tick();
     QCOMPARE(label("labelFileNum"), u"3/3"_s);
     QCOMPARE(label("labelPicNum"), u"1/1"_s);
     QVERIFY(m_window->state().Playing);
-    m_window->playback().tick();
+    tick();
     QVERIFY(!m_window->state().Playing);
     QVERIFY(showsFace(ImageList::Play));
 }

@@ -184,6 +184,7 @@ void TestHostileInputs::dropped()
         QCOMPARE(control<QLabel>(*m_window, "labelFileNum")->text(), u"1/2"_s);
         QVERIFY(control<QPushButton>(*m_window, "BtnNextFile")->isEnabled());
         QTest::mouseClick(control<QPushButton>(*m_window, "BtnNextFile"), Qt::LeftButton);
+        QVERIFY(settle(*m_window));
         QCOMPARE(shownColour(*m_window), cellColour(20));
     }
 }
@@ -195,6 +196,7 @@ void TestHostileInputs::fileDeletedAfterTheDrop()
     dropFiles(thumbnail(*m_window), {first, second});
     QVERIFY(QFile::remove(second));
     QTest::mouseClick(control<QPushButton>(*m_window, "BtnNextFile"), Qt::LeftButton);
+    QVERIFY(settle(*m_window));
     QCOMPARE(statusBar(*m_window)->simpleText(), second);
     QCOMPARE(shownColour(*m_window), cellColour(1));
 }
@@ -242,8 +244,10 @@ void TestHostileInputs::extremeGrids()
     QCOMPARE(control<QLabel>(*m_window, "labelPicNum")->text(), u"1/"_s % cells);
     cellView(*m_window)->grab();
     m_window->playback().toggle();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         m_window->playback().tick();
+        QVERIFY(settle(*m_window));
+    }
     QCOMPARE(control<QLabel>(*m_window, "labelPicNum")->text(), u"6/"_s % cells);
 }
 

@@ -52,8 +52,10 @@ void TestSoak::tenThousandPlaybackSteps()
     int restarts = 0;
     for (int step = 1; step <= 10000; ++step) {
         playback.tick();
+        QVERIFY(settle(*window));
         if (!window->state().Playing) { // after the last cell of the last file
             QTest::mouseClick(control<QPushButton>(*window, "BtnRESET"), Qt::LeftButton);
+            QVERIFY(settle(*window));
             play();
             ++restarts;
         }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "viewer/cellgrid.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+// The first cell of a picture decoded by itself, before the whole picture: a JPEG's decoder clips its
+// scan lines to a rectangle and stops after the rectangle's last line, and scales by whole eighths in its
+// transform. That is worth it for a baseline or extended sequential JPEG of one scan (a progressive or
+// multi-scan file is decoded whole before its first line comes out) within the loader's pixel limit, and
+// done only once the file has passed the loader's own checks for a JPEG, which bound the work on it (see
+// jpegscan.h): from then on the file is taken unless its decode fails. Of Qt's image plugins only the
+// JPEG reader clips.
+namespace firstcell {
+
+struct Plan
+{
+    QSize picture; // as the file's frame header gives it
+    QRect cell; // the rectangle of cell 0 of the grid
+    QSize small; // the reduced picture for the thumbnail, or empty where the whole is quick anyway
+};
+
+// What the decode of the file's first cell would be, from its header alone (a few kilobytes), or nothing
+// where the file is no such JPEG or the cell is too large a part of the picture to be worth a decode of
+// its own.
+[[nodiscard]] std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid);
+
+// The cell of the plan, in a format that paints without conversion, once the file has passed the
+// loader's checks; a null picture where it has not, or on failure. The file is read as large as it was
+// when opened.
+[[nodiscard]] QImage decodeCell(const QByteArray &nativePath, const Plan &plan);
+// The whole picture at the plan's reduced scale, for a file whose cell was decoded; a null picture on
+// failure.
+[[nodiscard]] QImage decodeSmall(const QByteArray &nativePath, const Plan &plan);
+
+} // namespace firstcell

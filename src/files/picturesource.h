@@ -1,0 +1,78 @@
+#pragma once
+
+#include "files/filestamp.h"
+#include "viewer/cellgrid.h"
+#include "viewer/pictureloader.h"
+#include "viewer/viewerstate.h"
+
+#include <QImage>
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+// Where the file list reads its files: the searches of FileStepper, each file read by the picture loader,
+// done by the source, off the window's thread or on it. Its answers come on the thread that asked,
+// through the handlers given, never after the reading was cancelled.
+class PictureSource
+{
+public:
+    using Load = std::function<PictureLoader::Result(const QByteArray &nativePath)>;
+    using Stamp = std::function<FileStamp(const QByteArray &nativePath)>;
+
+    enum class Direction {
+        FromStart, // FileStepper::findFirst over `files`
+        Forward, // FileStepper::next from fileNum
+        Backward, // FileStepper::previous from fileNum
+    };
+
+    struct Request
+    {
+        Direction direction = Direction::FromStart;
+        QList<ListedFile> files;
+        qint16 fileMax = 0; // the entries of `files` counted (FileMax)
+        qint16 fileNum = 0; // where a step starts
+        // The grid of the cut that will follow: where the file taken allows it, its first cell is decoded
+        // by itself and handed over before the whole picture.
+        std::optional<CellGrid> firstCell;
+    };
+
+    // An entry read during a search, with its stamp from just before it was read.
+    struct Read
+    {
+        QByteArray nativePath;
+        FileStamp stamp;
+    };
+
+    struct Result
+    {
+        int index = -1; // the entry taken, -1 when every entry tried was passed over
+        PictureLoader::Result loaded; // the outcome of the entry taken
+        QList<Read> reads;
+    };
+
+    struct Handlers
+    {
+        // Now and then during a long search: the entry being read.
+        std::function<void(int index)> reached;
+        // Before its whole picture: the first cell of the entry being read, alone, as the cut will show it.
+        std::function<void(int index, const QImage &cell)> firstCell;
+        // Then the whole picture at a reduced scale, for the thumbnail.
+        std::function<void(int index, const QImage &picture)> smallPicture;
+        // The entry whose first cell came is not taken after all: the search goes on past it.
+        std::function<void(int index)> refused;
+        std::function<void(const Result &result)> done;
+    };
+
+    virtual ~PictureSource() = default;
+
+    // Starts a search and returns its number, for cancel().
+    virtual quint64 search(Request request, Handlers handlers) = 0;
+    // Whether every file still has the stamp it was read with.
+    virtual quint64 check(QList<Read> reads, std::function<void(bool unchanged)> done) = 0;
+    // No handler of the reading runs any more; a decode under way ends on its own.
+    virtual void cancel(quint64 reading) = 0;
+    // Lets go of a picture away from the window's thread: returning a large picture's memory takes
+    // milliseconds.
+    virtual void release(QImage picture) = 0;
+};

@@ -1,0 +1,336 @@
+#include "files/threadedpicturesource.h"
+
+#include "files/filesearch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+// Posts work to the source on its thread, for as long as the source lives. A post is made under the lock
+// that the source's end takes, so that nothing reaches a source on its way out.
+class ThreadedPictureSource::Channel
+{
+public:
+    explicit Channel(ThreadedPictureSource *source)
+        : m_source(source)
+    { }
+
+    template<typename Delivery>
+    void post(Delivery delivery)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_source)
+            QMetaObject::invokeMethod(
+                m_source, [source = m_source, delivery = std::move(delivery)] { delivery(*source); },
+                Qt::QueuedConnection);
+    }
+
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_source = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    ThreadedPictureSource *m_source;
+};
+
+// The first cell of one entry on its way: open until the entry's own load has ended, after which nothing
+// of it is posted, so that its refusal or its whole picture always comes after it.
+struct ThreadedPictureSource::Gate
+{
+    std::mutex mutex;
+    bool open = true;
+    bool posted = false;
+};
+
+namespace {
+
+// The progress of a long search: the first notice after this long, then no more often than this.
+constexpr qint64 ReachedAfterMs = 300;
+constexpr qint64 ReachedEveryMs = 100;
+
+void waitForThreads();
+
+QThreadPool *makePool(int threads)
+{
+    // Never destroyed: a decode that outlives the window must not hold up the end of the program.
+    auto *pool = new QThreadPool;
+    pool->setMaxThreadCount(threads);
+    static const bool registered = [] {
+        // Where the application does end normally (the tests), threads still at work finish first, so
+        // that none runs on while the libraries it uses go away.
+        qAddPostRoutine(waitForThreads);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return pool;
+}
+
+QThreadPool &searchThreads()
+{
+    static QThreadPool *const pool = makePool(2);
+    return *pool;
+}
+
+QThreadPool &helperThreads()
+{
+    static QThreadPool *const pool = makePool(3);
+    return *pool;
+}
+
+void waitForThreads()
+{
+    searchThreads().waitForDone();
+    helperThreads().waitForDone();
+}
+
+// Pictures to let go of, shared by the threads: whichever runs next lets go of them, a search before it
+// reads, so that the picture a read-ahead replaces is gone before the next one is decoded.
+class Releases
+{
+public:
+    void add(QImage picture)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pictures.append(std::move(picture));
+    }
+    void drop()
+    {
+        QList<QImage> pictures;
+        const std::lock_guard lock(m_mutex);
+        pictures.swap(m_pictures);
+    }
+
+private:
+    std::mutex m_mutex;
+    QList<QImage> m_pictures;
+};
+
+Releases &releases()
+{
+    static Releases pending;
+    return pending;
+}
+
+// A decoder's buffers are freed into the allocator's arena of the thread that decoded, which keeps them:
+// they go back to the system when the thread's work is done.
+struct TrimmedAfter
+{
+    TrimmedAfter() = default;
+    TrimmedAfter(const TrimmedAfter &) = delete;
+    TrimmedAfter &operator=(const TrimmedAfter &) = delete;
+    ~TrimmedAfter()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+};
+
+} // namespace
+
+ThreadedPictureSource::ThreadedPictureSource(Load load, QObject *parent)
+    : QObject(parent)
+    , m_load(std::move(load))
+    , m_channel(std::make_shared<Channel>(this))
+{
+    searchThreads();
+    helperThreads();
+}
+
+ThreadedPictureSource::~ThreadedPictureSource()
+{
+    m_channel->close();
+    for (const Search &search : std::as_const(m_searches))
+        search.cancelled->store(true);
+}
+
+PictureSource::Load ThreadedPictureSource::defaultLoad()
+{
+    return [](const QByteArray &nativePath) {
+        return PictureLoader::load(nativePath);
+    };
+}
+
+bool ThreadedPictureSource::threadsBusy()
+{
+    return searchThreads().activeThreadCount() > 0 || helperThreads().activeThreadCount() > 0;
+}
+
+quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
+{
+    const quint64 id = ++m_lastReading;
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    m_searches.insert(id, {std::move(handlers), cancelled});
+    searchThreads().start([work = Work {m_channel, id, std::move(cancelled)}, request = std::move(request),
+                              load = m_load] { runSearch(work, request, load); });
+    return id;
+}
+
+void ThreadedPictureSource::runSearch(const Work &work, const Request &request, const Load &load)
+{
+    const TrimmedAfter trimmed;
+    releases().drop();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastReached = -ReachedEveryMs;
+    std::shared_ptr<Gate> gate;
+
+    filesearch::Hooks hooks;
+    hooks.reading = [&](int index, const ListedFile &file) {
+        const qint64 now = clock.elapsed();
+        if (now >= ReachedAfterMs && now - lastReached >= ReachedEveryMs) {
+            lastReached = now;
+            work.channel->post(
+                [id = work.id, index](ThreadedPictureSource &source) { source.deliverReached(id, index); });
+        }
+        gate.reset();
+        if (!request.firstCell || work.cancelled->load())
+            return;
+        const std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
+        if (!plan)
+            return;
+        gate = std::make_shared<Gate>();
+        // The cell of a small picture is decoded before the picture, which takes a few milliseconds more;
+        // that of a large one beside it.
+        if (plan->small.isEmpty()) {
+            runFirstCell(work, index, file.nativePath, *plan, gate);
+            return;
+        }
+        helperThreads().start([work, index, path = file.nativePath, plan = *plan, gate] {
+            const TrimmedAfter trimmed;
+            runFirstCell(work, index, path, plan, gate);
+        });
+    };
+    hooks.read = [&](int index, const PictureLoader::Result &outcome) {
+        if (!gate)
+            return;
+        const std::lock_guard lock(gate->mutex);
+        gate->open = false;
+        if (gate->posted && outcome.status == PictureLoader::Status::InvalidPicture) {
+            work.channel->post(
+                [id = work.id, index](ThreadedPictureSource &source) { source.deliverRefused(id, index); });
+        }
+    };
+    // A cancelled search passes over the entries it has not read yet, at once.
+    const Load loadUnlessCancelled = [&](const QByteArray &path) {
+        if (work.cancelled->load())
+            return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
+        return load(path);
+    };
+
+    Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
+    if (work.cancelled->load())
+        return; // the picture goes here, not on the window's thread
+    work.channel->post([id = work.id, result = std::move(result)](
+                           ThreadedPictureSource &source) { source.deliverDone(id, result); });
+}
+
+void ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
+    const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate)
+{
+    if (work.cancelled->load())
+        return;
+    const QImage cell = firstcell::decodeCell(path, plan);
+    if (cell.isNull())
+        return;
+    {
+        const std::lock_guard lock(gate->mutex);
+        if (!gate->open || work.cancelled->load())
+            return;
+        work.channel->post([id = work.id, index, cell](
+                               ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
+        gate->posted = true;
+    }
+    const QImage small = firstcell::decodeSmall(path, plan);
+    if (small.isNull())
+        return;
+    const std::lock_guard lock(gate->mutex);
+    if (!gate->open || work.cancelled->load())
+        return;
+    work.channel->post([id = work.id, index, small](
+                           ThreadedPictureSource &source) { source.deliverSmallPicture(id, index, small); });
+}
+
+quint64 ThreadedPictureSource::check(QList<Read> reads, std::function<void(bool unchanged)> done)
+{
+    const quint64 id = ++m_lastReading;
+    m_checks.insert(id, std::move(done));
+    helperThreads().start([channel = m_channel, id, reads = std::move(reads)] {
+        releases().drop();
+        const bool unchanged = std::all_of(reads.begin(), reads.end(),
+            [](const Read &read) { return stampOf(read.nativePath) == read.stamp; });
+        channel->post([id, unchanged](ThreadedPictureSource &source) { source.deliverCheck(id, unchanged); });
+    });
+    return id;
+}
+
+void ThreadedPictureSource::cancel(quint64 reading)
+{
+    if (const auto search = m_searches.constFind(reading); search != m_searches.constEnd()) {
+        search->cancelled->store(true);
+        m_searches.erase(search);
+    }
+    m_checks.remove(reading);
+}
+
+void ThreadedPictureSource::release(QImage picture)
+{
+    if (picture.isNull())
+        return;
+    releases().add(std::move(picture));
+    helperThreads().start([] { releases().drop(); });
+}
+
+void ThreadedPictureSource::deliverReached(quint64 id, int index)
+{
+    const auto search = m_searches.constFind(id);
+    if (search != m_searches.constEnd() && search->handlers.reached)
+        std::function(search->handlers.reached)(index);
+}
+
+void ThreadedPictureSource::deliverFirstCell(quint64 id, int index, const QImage &cell)
+{
+    const auto search = m_searches.constFind(id);
+    if (search != m_searches.constEnd() && search->handlers.firstCell)
+        std::function(search->handlers.firstCell)(index, cell);
+}
+
+void ThreadedPictureSource::deliverSmallPicture(quint64 id, int index, const QImage &picture)
+{
+    const auto search = m_searches.constFind(id);
+    if (search != m_searches.constEnd() && search->handlers.smallPicture)
+        std::function(search->handlers.smallPicture)(index, picture);
+}
+
+void ThreadedPictureSource::deliverRefused(quint64 id, int index)
+{
+    const auto search = m_searches.constFind(id);
+    if (search != m_searches.constEnd() && search->handlers.refused)
+        std::function(search->handlers.refused)(index);
+}
+
+void ThreadedPictureSource::deliverDone(quint64 id, const Result &result)
+{
+    const Search search = m_searches.take(id);
+    if (!search.handlers.done) {
+        release(result.loaded.picture); // cancelled after the search posted its end
+        return;
+    }
+    search.handlers.done(result);
+}
+
+void ThreadedPictureSource::deliverCheck(quint64 id, bool unchanged)
+{
+    const std::function<void(bool)> done = m_checks.take(id);
+    if (done)
+        done(unchanged);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "files/firstcell.h"
+#include "files/picturesource.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+// The picture source of the window: every search runs on a thread of its own, two at a time at most (a
+// decode cannot be interrupted, and one abandoned goes on to its end); the first cell of a file being read
+// is decoded beside it, and stamps are checked and pictures let go on helper threads. The threads never
+// wait for the window: their answers are posted to it. Destroying the source cancels every reading;
+// decodes under way end on their own and keep nothing of the source.
+class ThreadedPictureSource : public QObject, public PictureSource
+{
+    Q_OBJECT
+
+public:
+    explicit ThreadedPictureSource(Load load = defaultLoad(), QObject *parent = nullptr);
+    ~ThreadedPictureSource() override;
+
+    quint64 search(Request request, Handlers handlers) override;
+    quint64 check(QList<Read> reads, std::function<void(bool unchanged)> done) override;
+    void cancel(quint64 reading) override;
+    void release(QImage picture) override;
+
+    [[nodiscard]] static Load defaultLoad();
+
+    // Whether a thread of any source is still at work: a program that ends then does not wait for it.
+    [[nodiscard]] static bool threadsBusy();
+
+private:
+    class Channel;
+    struct Gate;
+    // What a thread of one search holds: the way back, the search's number and whether it was cancelled.
+    struct Work
+    {
+        std::shared_ptr<Channel> channel;
+        quint64 id = 0;
+        std::shared_ptr<std::atomic_bool> cancelled;
+    };
+    struct Search
+    {
+        Handlers handlers;
+        std::shared_ptr<std::atomic_bool> cancelled;
+    };
+
+    static void runSearch(const Work &work, const Request &request, const Load &load);
+    static void runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
+        const std::shared_ptr<Gate> &gate);
+
+    void deliverReached(quint64 id, int index);
+    void deliverFirstCell(quint64 id, int index, const QImage &cell);
+    void deliverSmallPicture(quint64 id, int index, const QImage &picture);
+    void deliverRefused(quint64 id, int index);
+    void deliverDone(quint64 id, const Result &result);
+    void deliverCheck(quint64 id, bool unchanged);
+
+    Load m_load;
+    std::shared_ptr<Channel> m_channel;
+    quint64 m_lastReading = 0;
+    QHash<quint64, Search> m_searches;
+    QHash<quint64, std::function<void(bool)>> m_checks;
+};

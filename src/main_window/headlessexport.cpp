@@ -1,0 +1,139 @@
+#include "main_window/headlessexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "main_window/commandline.h"
+#include "playback/intervalreading.h"
+#include "viewer/animationwriter.h"
+#include "viewer/cellexport.h"
+#include "viewer/countreading.h"
+#include "viewer/griddetection.h"
+#include "viewer/pictureloader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct BoxCounts
+{
+    int columns = 4; // what the boxes hold at start
+    int rows = 4;
+    int intervalMs = 500;
+};
+
+// A count as its box takes it: an entry that is no count of at least 1 becomes "1" (GridModel's rule).
+int boxCount(const QString &text, const QString &what, const headlessexport::Report &report)
+{
+    const std::optional<qint16> count = readCount(text);
+    if (count && *count >= 1)
+        return *count;
+    report(u"--grid: '%1' is no count of %2; the box makes it 1."_s.arg(text, what));
+    return 1;
+}
+
+// The counts and the interval as the boxes end up with them once the texts are typed into them, by the
+// readings and corrections of the boxes' rules.
+BoxCounts typedIntoBoxes(const CommandLine &line, const headlessexport::Report &report)
+{
+    BoxCounts counts;
+    if (line.columnsText)
+        counts.columns = boxCount(*line.columnsText, u"columns"_s, report);
+    if (line.rowsText)
+        counts.rows = boxCount(*line.rowsText, u"rows"_s, report);
+    if (line.intervalText) {
+        QString text = *line.intervalText;
+        if (!intervalreading::acceptable(text)) {
+            text = intervalreading::fallbackText();
+            report(u"--interval: '%1' is no interval of 0.1 seconds or more; the box makes it %2."_s.arg(
+                *line.intervalText, text));
+        }
+        // An interval the timer cannot take leaves the one it had (PlaybackModel's rule).
+        counts.intervalMs = intervalreading::milliseconds(text).value_or(counts.intervalMs);
+    }
+    return counts;
+}
+
+QString unreadable(const ListedFile &file, PictureLoader::Status status)
+{
+    if (status == PictureLoader::Status::InvalidPicture)
+        return u"%1: no picture that can be read."_s.arg(file.shownPath);
+    return u"%1: cannot be opened."_s.arg(file.shownPath);
+}
+
+// Checked before anything is written, so that a run that cannot end well writes nothing.
+QString animationObstacle(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return u"%1 exists already; nothing was written."_s.arg(path);
+    if (!info.absoluteDir().exists())
+        return u"The folder of %1 does not exist; nothing was written."_s.arg(path);
+    return {};
+}
+
+} // namespace
+
+namespace headlessexport {
+
+int run(const CommandLine &line, const Report &report)
+{
+    if (!QFileInfo(line.exportFolder).isDir()) {
+        report(u"The folder %1 does not exist; nothing was written."_s.arg(line.exportFolder));
+        return CommandLine::Failure;
+    }
+    const bool animate = !line.animationPath.isEmpty();
+    if (const QString obstacle = animate ? animationObstacle(line.animationPath) : QString();
+        !obstacle.isEmpty()) {
+        report(obstacle);
+        return CommandLine::Failure;
+    }
+    const BoxCounts boxes = typedIntoBoxes(line, report);
+
+    int exported = 0;
+    for (const ListedFile &file : line.files) {
+        const PictureLoader::Result loaded = PictureLoader::load(file.nativePath);
+        if (loaded.status != PictureLoader::Status::Loaded) {
+            report(unreadable(file, loaded.status));
+            continue;
+        }
+        int columns = boxes.columns;
+        int rows = boxes.rows;
+        if (line.detectGrid) {
+            const GridGuess guess = detectGrid(loaded.picture);
+            if (guess.sure) {
+                columns = guess.columns;
+                rows = guess.rows;
+            } else {
+                report(u"%1: the grid could not be told for sure; it is cut %2 x %3, as the boxes say."_s
+                           .arg(file.shownPath)
+                           .arg(columns)
+                           .arg(rows));
+            }
+        }
+        if (const CellExport::Cut cut = CellExport::cut(loaded.picture, columns, rows);
+            !cut.error.isEmpty()) {
+            report(u"%1: %2"_s.arg(file.shownPath, cut.error));
+            continue;
+        }
+        const QString baseName = QFileInfo(file.shownPath).completeBaseName();
+        const ExportResult cells = CellExport::saveCells(
+            loaded.picture, columns, rows, line.exportFolder, baseName, line.format, Overwrite::Refuse);
+        if (!cells.ok()) {
+            report(u"%1: %2"_s.arg(file.shownPath, cells.error));
+            return CommandLine::Failure;
+        }
+        if (animate) {
+            const ExportResult animation = AnimationWriter::write(loaded.picture, columns, rows,
+                boxes.intervalMs, line.animationPath, line.animationFormat, Overwrite::Refuse);
+            if (!animation.ok()) {
+                report(u"%1: %2"_s.arg(file.shownPath, animation.error));
+                return CommandLine::Failure;
+            }
+        }
+        ++exported;
+    }
+    return exported > 0 ? CommandLine::Success : CommandLine::Failure;
+}
+
+} // namespace headlessexport

@@ -1,0 +1,338 @@
+#include "main_window/viewactions.h"
+
+#include <cstdlib>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPromise>
+#include <QPushButton>
+#include <QShortcut>
+#include <QThreadPool>
+
+#include "files/dropballoon.h"
+#include "main_window/systemexportdialogs.h"
+#include "playback/intervalreading.h"
+#include "playback/playbackmodel.h"
+#include "viewer/animationwriter.h"
+#include "viewer/cellexport.h"
+#include "viewer/cellview.h"
+#include "viewer/griddetection.h"
+#include "viewer/intentqueue.h"
+#include "viewer/viewermodel.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the job on the thread pool and hands its result to `done` on the context's thread, unless the
+// context is gone by then.
+template<typename Result>
+void runAside(QObject *context, std::function<Result()> job, std::function<void(const Result &)> done)
+{
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    auto promise = std::make_shared<QPromise<Result>>();
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, job] {
+        promise->start();
+        promise->addResult(job());
+        promise->finish();
+    });
+}
+
+const QString CellNotSaved = u"画像を保存できませんでした｡"_s;
+const QString CellsNotSaved = u"全ての画像を保存できませんでした｡"_s;
+const QString AnimationNotSaved = u"ｱﾆﾒｰｼｮﾝを保存できませんでした｡"_s;
+const QString GridUnsure = u"分割数を判定できませんでした｡分割数はそのままです｡"_s;
+
+QString unknownSuffix(const QString &path, const QString &offered)
+{
+    return u"%1: only %2 files can be written."_s.arg(QDir::toNativeSeparators(path), offered);
+}
+
+} // namespace
+
+ViewActions::ViewActions(
+    const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback, QObject *parent)
+    : QObject(parent)
+    , m_controls(controls)
+    , m_viewer(viewer)
+    , m_playback(playback)
+    , m_dialogs(std::make_unique<SystemExportDialogs>())
+{
+    setObjectName(u"viewActions"_s);
+    createButtonKeys();
+    createMenu();
+    CellView *view = m_controls.cellView;
+    connect(view, &CellView::cellChanged, this, &ViewActions::updateActions);
+    connect(view, &CellView::zoomChanged, this, &ViewActions::updateActions);
+    connect(&m_viewer.intents(), &IntentQueue::idleChanged, this, &ViewActions::updateActions);
+    connect(view, &CellView::wheelStepped, this, [this](int notches) {
+        QPushButton *button = notches > 0 ? m_controls.nextCell : m_controls.previousCell;
+        for (int i = 0; i < std::abs(notches); ++i)
+            button->click();
+    });
+    updateActions();
+}
+
+ViewActions::~ViewActions() = default;
+
+void ViewActions::setDialogs(std::unique_ptr<ExportDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+}
+
+void ViewActions::createButtonKeys()
+{
+    // Keys a one-line box has no use for, so that they work with the focus in a box as well (Ctrl+Home,
+    // which a box would take for the start of its text, is taken from it below). A click does nothing on a
+    // disabled button.
+    const auto press = [this](const QKeySequence &key, QPushButton *button, bool repeats) {
+        m_buttonKeys.append(key);
+        auto *shortcut = new QShortcut(key, m_controls.window);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(repeats);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    };
+    press(QKeySequence(Qt::Key_PageDown), m_controls.nextCell, true);
+    press(QKeySequence(Qt::Key_PageUp), m_controls.previousCell, true);
+    press(QKeySequence(Qt::CTRL | Qt::Key_PageDown), m_controls.nextFile, true);
+    press(QKeySequence(Qt::CTRL | Qt::Key_PageUp), m_controls.previousFile, true);
+    press(QKeySequence(Qt::CTRL | Qt::Key_Home), m_controls.firstFile, false);
+    press(QKeySequence(Qt::CTRL | Qt::Key_P), m_controls.play, false);
+
+    auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), m_controls.window);
+    fullScreen->setContext(Qt::WindowShortcut);
+    fullScreen->setAutoRepeat(false);
+    connect(fullScreen, &QShortcut::activated, this, &ViewActions::toggleFullScreen);
+
+    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same.
+    for (QLineEdit *box : {m_controls.columnsBox, m_controls.rowsBox, m_controls.intervalBox})
+        box->installEventFilter(this);
+}
+
+bool ViewActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && m_buttonKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+        event->ignore(); // not the box's: the window's shortcut takes the key
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QAction *ViewActions::addAction(const QString &name, const QString &text, const std::function<void()> &run)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    m_controls.window->addAction(action); // its keys work anywhere in the window
+    m_menu->addAction(action);
+    return action;
+}
+
+void ViewActions::createMenu()
+{
+    CellView *view = m_controls.cellView;
+    m_menu = new QMenu(view);
+    m_menu->setObjectName(u"cellMenu"_s);
+    m_copy = addAction(u"actionCopy"_s, u"画像をｺﾋﾟｰ"_s, [this] { copyCell(); });
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_save = addAction(u"actionSave"_s, u"画像を保存..."_s, [this] { saveCell(); });
+    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveEvery = addAction(u"actionSaveEvery"_s, u"全ての画像を保存..."_s, [this] { saveEveryCell(); });
+    m_saveEvery->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_saveAnimation =
+        addAction(u"actionSaveAnimation"_s, u"ｱﾆﾒｰｼｮﾝとして保存..."_s, [this] { saveAnimation(); });
+    m_menu->addSeparator();
+    m_detect = addAction(u"actionDetectGrid"_s, u"分割数を検出"_s, [this] { detectGrid(); });
+    m_menu->addSeparator();
+    m_zoomIn = addAction(u"actionZoomIn"_s, u"拡大"_s, [view] { view->zoomIn(); });
+    m_zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOut = addAction(u"actionZoomOut"_s, u"縮小"_s, [view] { view->zoomOut(); });
+    m_zoomOut->setShortcut(QKeySequence::ZoomOut);
+    m_zoomReset = addAction(u"actionZoomReset"_s, u"等倍"_s, [view] { view->resetZoom(); });
+    m_zoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    m_fit = addAction(
+        u"actionFit"_s, u"ﾌﾚｰﾑに合わせる"_s, [this, view] { view->setFitToFrame(m_fit->isChecked()); });
+    m_fit->setCheckable(true);
+
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
+        updateActions();
+        m_menu->popup(view->mapToGlobal(at));
+    });
+    connect(m_menu, &QMenu::aboutToShow, this, &ViewActions::updateActions);
+}
+
+void ViewActions::updateActions()
+{
+    const bool hasCell = m_controls.cellView->hasCell();
+    m_copy->setEnabled(hasCell);
+    // While a file is read the cell shown may be a first look at it, and the picture the one before.
+    const bool settled = hasCell && m_viewer.intents().isIdle();
+    for (QAction *action : {m_save, m_saveEvery, m_saveAnimation})
+        action->setEnabled(settled && !m_exporting);
+    // The boxes take no input during playback: neither does the detection that writes them.
+    const bool boxesTakeInput = m_controls.columnsBox->isEnabled() && m_controls.rowsBox->isEnabled();
+    m_detect->setEnabled(settled && boxesTakeInput && !m_detecting);
+    for (QAction *action : {m_zoomIn, m_zoomOut, m_zoomReset, m_fit})
+        action->setEnabled(hasCell);
+    const QSignalBlocker quiet(m_fit);
+    m_fit->setChecked(m_controls.cellView->fitsToFrame());
+}
+
+int ViewActions::intervalMs() const
+{
+    return intervalreading::milliseconds(m_controls.intervalBox->text())
+        .value_or(m_playback.timer().interval());
+}
+
+QString ViewActions::currentBaseName() const
+{
+    const ViewerState &state = m_viewer.state();
+    if (state.FileNum < 0 || state.FileNum >= state.FileList.size())
+        return {};
+    return QFileInfo(state.FileList.at(state.FileNum).shownPath).completeBaseName();
+}
+
+QString ViewActions::currentFolder() const
+{
+    const ViewerState &state = m_viewer.state();
+    if (state.FileNum < 0 || state.FileNum >= state.FileList.size())
+        return QDir::homePath();
+    return QFileInfo(state.FileList.at(state.FileNum).shownPath).absolutePath();
+}
+
+void ViewActions::copyCell()
+{
+    if (m_controls.cellView->hasCell())
+        QGuiApplication::clipboard()->setImage(m_controls.cellView->cell().toImage());
+}
+
+void ViewActions::saveCell()
+{
+    updateActions();
+    if (!m_save->isEnabled())
+        return;
+    const Cell cell = m_controls.cellView->cell();
+    const ViewerState &state = m_viewer.state();
+    const QString suggested = QDir(currentFolder())
+                                  .filePath(CellExport::numberedName(currentBaseName(), state.PicNum,
+                                      state.MaxNum, CellExport::Format::Png));
+    const QString path = m_dialogs->cellFile(m_controls.window, suggested);
+    if (path.isEmpty())
+        return;
+    const std::optional<CellExport::Format> format = CellExport::formatNamed(QFileInfo(path).suffix());
+    if (!format) {
+        m_dialogs->showError(
+            m_controls.window, CellNotSaved % u'\n' % unknownSuffix(path, u"PNG, JPEG and WebP"_s));
+        return;
+    }
+    runExport(
+        [cell, path, format = *format] {
+            return CellExport::saveCell(cell.toImage(), path, format, Overwrite::Replace);
+        },
+        CellNotSaved);
+}
+
+void ViewActions::saveEveryCell()
+{
+    updateActions();
+    if (!m_saveEvery->isEnabled())
+        return;
+    const QString folder = m_dialogs->cellFolder(m_controls.window, currentFolder());
+    if (folder.isEmpty())
+        return;
+    // The grid the cells shown were cut in, which the boxes may no longer hold.
+    const PictureClip &clip = m_viewer.clip();
+    runExport(
+        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()), folder,
+            baseName = currentBaseName()] {
+            return CellExport::saveCells(picture, columns, rows, folder, baseName);
+        },
+        CellsNotSaved);
+}
+
+void ViewActions::saveAnimation()
+{
+    updateActions();
+    if (!m_saveAnimation->isEnabled())
+        return;
+    const QString baseName = currentBaseName();
+    const QString suggested =
+        QDir(currentFolder()).filePath((baseName.isEmpty() ? u"cell"_s : baseName) + u".gif"_s);
+    const QString path = m_dialogs->animationFile(m_controls.window, suggested);
+    if (path.isEmpty())
+        return;
+    const std::optional<AnimationWriter::Format> format =
+        AnimationWriter::formatNamed(QFileInfo(path).suffix());
+    if (!format) {
+        m_dialogs->showError(
+            m_controls.window, AnimationNotSaved % u'\n' % unknownSuffix(path, u"GIF and WebP"_s));
+        return;
+    }
+    const PictureClip &clip = m_viewer.clip();
+    runExport(
+        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
+            interval = intervalMs(), path, format = *format] {
+            return AnimationWriter::write(picture, columns, rows, interval, path, format, Overwrite::Replace);
+        },
+        AnimationNotSaved);
+}
+
+void ViewActions::runExport(std::function<ExportResult()> job, const QString &failure)
+{
+    m_exporting = true;
+    updateActions();
+    runAside<ExportResult>(this, std::move(job), [this, failure](const ExportResult &result) {
+        m_exporting = false;
+        updateActions();
+        if (!result.ok())
+            m_dialogs->showError(m_controls.window, failure % u'\n' % result.error);
+        Q_EMIT exportFinished(result.ok());
+    });
+}
+
+void ViewActions::detectGrid()
+{
+    updateActions();
+    if (!m_detect->isEnabled())
+        return;
+    m_detecting = true;
+    updateActions();
+    const QImage picture = m_viewer.picture();
+    runAside<GridGuess>(
+        this, [picture] { return ::detectGrid(picture); },
+        [this, key = picture.cacheKey()](const GridGuess &guess) {
+            m_detecting = false;
+            updateActions();
+            // A guess about a file no longer shown, or given while another is read, or for boxes locked
+            // meanwhile, is dropped.
+            const bool stillCurrent = m_viewer.picture().cacheKey() == key && m_detect->isEnabled();
+            if (stillCurrent && guess.sure) {
+                m_controls.columnsBox->setText(QString::number(guess.columns));
+                m_controls.rowsBox->setText(QString::number(guess.rows));
+            } else if (stillCurrent) {
+                m_controls.balloon->showAt(m_controls.balloonAnchor, GridUnsure);
+            }
+            Q_EMIT detectionFinished(stillCurrent && guess.sure);
+        });
+}
+
+void ViewActions::toggleFullScreen()
+{
+    QWidget *window = m_controls.window;
+    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+}

@@ -1,0 +1,236 @@
+#include "burstmaker.h"
+
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double uniform(QRandomGenerator &random, double from, double to)
+{
+    return from + random.generateDouble() * (to - from);
+}
+
+// Each draw is a statement of its own, so that every compiler makes the same picture from a seed.
+QColor randomColour(QRandomGenerator &random, int from = 0, int to = 255)
+{
+    const int red = random.bounded(from, to + 1);
+    const int green = random.bounded(from, to + 1);
+    const int blue = random.bounded(from, to + 1);
+    return QColor(red, green, blue);
+}
+
+// Value noise: a coarse lattice of random colours around a tint, enlarged smoothly to the whole size.
+QImage noiseLayer(QRandomGenerator &random, QSize size, int spacing, int amplitude)
+{
+    QImage lattice(size.width() / spacing + 2, size.height() / spacing + 2, QImage::Format_RGB32);
+    for (int y = 0; y < lattice.height(); ++y) {
+        for (int x = 0; x < lattice.width(); ++x) {
+            const int grey = 128 + random.bounded(-amplitude, amplitude + 1);
+            const int red = grey + random.bounded(-8, 9);
+            const int blue = grey + random.bounded(-8, 9);
+            lattice.setPixel(x, y, qRgb(red, grey, blue));
+        }
+    }
+    return lattice.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage landscape(QRandomGenerator &random, QSize size)
+{
+    QImage world(size, QImage::Format_RGB32);
+    QPainter painter(&world);
+    const int horizon = int(size.height() * uniform(random, 0.3, 0.6));
+    QLinearGradient sky(0, 0, 0, horizon);
+    sky.setColorAt(0, QColor(40, 90, 170).lighter(random.bounded(90, 130)));
+    sky.setColorAt(1, QColor(190, 210, 230));
+    painter.fillRect(0, 0, size.width(), horizon, sky);
+    QLinearGradient ground(0, horizon, 0, size.height());
+    ground.setColorAt(0, randomColour(random, 60, 140));
+    ground.setColorAt(1, randomColour(random, 20, 90));
+    painter.fillRect(0, horizon, size.width(), size.height() - horizon, ground);
+
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int objects = random.bounded(4, 12);
+    for (int i = 0; i < objects; ++i) {
+        const double w = size.width() * uniform(random, 0.03, 0.15);
+        const double h = size.height() * uniform(random, 0.05, 0.3);
+        const double left = uniform(random, 0, size.width());
+        const double top = horizon - h * uniform(random, 0.6, 1.0);
+        const QRectF box(left, top, w, h);
+        painter.setBrush(randomColour(random, 30, 200));
+        if (random.bounded(2) == 0)
+            painter.drawRect(box);
+        else
+            painter.drawEllipse(box);
+    }
+    for (const auto &[spacing, amplitude, opacity] :
+        {std::tuple {std::max(size.width(), size.height()) / 4 + 1, 60, 0.35}, {40, 50, 0.3}, {9, 40, 0.2}}) {
+        painter.setOpacity(opacity);
+        painter.setCompositionMode(QPainter::CompositionMode_Overlay);
+        painter.drawImage(0, 0, noiseLayer(random, size, std::max(spacing, 1), amplitude));
+    }
+    return world;
+}
+
+void addGrain(QRandomGenerator &random, QImage &frame, double exposure)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            const int grain = random.bounded(-5, 6);
+            const auto channel = [&](int value) {
+                return std::clamp(int(value * exposure) + grain, 0, 255);
+            };
+            line[x] = qRgb(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])));
+        }
+    }
+}
+
+// The frames of a pan across a landscape, each a little further on, a little brighter or darker, with
+// its own grain; a ball crosses the scene.
+void drawPhotographs(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &sheet)
+{
+    const int frames = recipe.columns * recipe.rows;
+    const QSize frame = recipe.frame;
+    const double across = frame.width() * uniform(random, 0.01, 0.06);
+    const QPointF step(across, frame.height() * uniform(random, -0.02, 0.02));
+    const QPointF travel = step * (frames - 1);
+    const QSize worldSize(
+        frame.width() + int(std::abs(travel.x())) + 8, frame.height() + int(std::abs(travel.y())) + 8);
+    const QImage world = landscape(random, worldSize);
+    const QPointF start(4 + std::max(0.0, -travel.x()), 4 + std::max(0.0, -travel.y()));
+    const double radius = frame.height() * uniform(random, 0.05, 0.15);
+    const QColor ball = randomColour(random, 100, 255);
+
+    for (int i = 0; i < frames; ++i) {
+        const QPointF origin = start + step * i;
+        QImage view = world.copy(QRect(origin.toPoint(), frame));
+        QPainter painter(&view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double t = frames > 1 ? double(i) / (frames - 1) : 0.5;
+        const QPointF centre(
+            frame.width() * (0.1 + 0.8 * t), frame.height() * (0.7 - 0.4 * std::sin(t * std::numbers::pi)));
+        QRadialGradient shading(centre - QPointF(radius / 3, radius / 3), radius * 1.3);
+        shading.setColorAt(0, ball.lighter(150));
+        shading.setColorAt(1, ball.darker(200));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shading);
+        painter.drawEllipse(centre, radius, radius);
+        painter.end();
+        addGrain(random, view, uniform(random, 0.97, 1.03));
+        const QPoint cell(
+            (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
+        sheet.drawImage(cell + QPoint(recipe.gutter, recipe.gutter), view);
+    }
+}
+
+// A figure that walks on the spot: body, head, eye and swinging legs in flat colours, clipped to its frame.
+void drawSprites(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &sheet)
+{
+    const int frames = recipe.columns * recipe.rows;
+    const QSize frame = recipe.frame;
+    const double scale = uniform(random, 0.5, 1.05);
+    const QColor body = randomColour(random, 40, 255);
+    const QColor head = randomColour(random, 40, 255);
+    const QColor legs = randomColour(random, 0, 200);
+    const bool smooth = random.bounded(2) == 0;
+    for (int i = 0; i < frames; ++i) {
+        const QPoint cell(
+            (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
+        const QRectF box(cell + QPoint(recipe.gutter, recipe.gutter), frame);
+        sheet.save();
+        sheet.setClipRect(box);
+        sheet.setRenderHint(QPainter::Antialiasing, smooth);
+        sheet.setPen(Qt::NoPen);
+        const double phase = 2 * std::numbers::pi * i / std::max(frames, 8);
+        const double h = frame.height() * scale;
+        const double w = frame.width() * scale;
+        const QPointF centre =
+            box.center() + QPointF(w * 0.05 * std::sin(phase), h * 0.04 * std::cos(2 * phase));
+        sheet.translate(centre);
+        for (double side : {-1.0, 1.0}) {
+            sheet.save();
+            sheet.translate(side * w * 0.1, h * 0.1);
+            sheet.rotate(side * 30 * std::sin(phase));
+            sheet.fillRect(QRectF(-w * 0.06, 0, w * 0.12, h * 0.38), legs);
+            sheet.restore();
+        }
+        sheet.setBrush(body);
+        sheet.drawRoundedRect(QRectF(-w * 0.22, -h * 0.2, w * 0.44, h * 0.36), w * 0.08, w * 0.08);
+        sheet.setBrush(head);
+        sheet.drawEllipse(QPointF(w * 0.03 * std::sin(phase), -h * 0.32), w * 0.16, h * 0.14);
+        sheet.fillRect(QRectF(w * 0.05, -h * 0.36, w * 0.05, h * 0.05), Qt::black);
+        sheet.restore();
+    }
+}
+
+QImage throughJpeg(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 85);
+    return QImage::fromData(bytes, "JPG");
+}
+
+} // namespace
+
+QString BurstRecipe::describe() const
+{
+    static const char *const scenes[] = {"photo", "sprites", "flat"};
+    QString text = u"%1 %2x%3 of %4x%5"_s.arg(QString::fromLatin1(scenes[int(scene)]))
+                       .arg(columns)
+                       .arg(rows)
+                       .arg(frame.width())
+                       .arg(frame.height());
+    if (gutter > 0)
+        text +=
+            u" gutter %1 %2"_s.arg(gutter).arg(gutterColour.alpha() == 0 ? u"clear"_s : gutterColour.name());
+    if (scene == Scene::Sprites)
+        text += background.alpha() == 0 ? u" on clear"_s : u" on "_s + background.name();
+    if (!remainder.isEmpty() || remainder.width() > 0 || remainder.height() > 0)
+        text += u" +%1+%2"_s.arg(remainder.width()).arg(remainder.height());
+    if (jpeg)
+        text += u" jpeg"_s;
+    return text + u" (%1x%2, seed %3)"_s.arg(pictureSize().width()).arg(pictureSize().height()).arg(seed);
+}
+
+QImage makeBurst(const BurstRecipe &recipe)
+{
+    QRandomGenerator random(recipe.seed);
+    QImage sheet(recipe.pictureSize(), QImage::Format_ARGB32_Premultiplied);
+    const QColor fill = recipe.scene == BurstRecipe::Scene::Sprites ? recipe.background : QColor(Qt::black);
+    sheet.fill(recipe.gutter > 0 ? recipe.gutterColour : fill);
+    QPainter painter(&sheet);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (recipe.gutter > 0) {
+        for (int i = 0; i < recipe.columns * recipe.rows; ++i) {
+            const QPoint cell(
+                (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
+            painter.fillRect(QRect(cell + QPoint(recipe.gutter, recipe.gutter), recipe.frame), fill);
+        }
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    switch (recipe.scene) {
+    case BurstRecipe::Scene::Photograph:
+        drawPhotographs(recipe, random, painter);
+        break;
+    case BurstRecipe::Scene::Sprites:
+        drawSprites(recipe, random, painter);
+        break;
+    case BurstRecipe::Scene::Flat:
+        painter.fillRect(sheet.rect(), recipe.background);
+        break;
+    }
+    painter.end();
+    return recipe.jpeg ? throughJpeg(sheet) : sheet;
+}

@@ -1,0 +1,223 @@
+#include "viewer/griddetection.h"
+
+#include <QTest>
+
+#include "burstmaker.h"
+#include "viewer/gridaxis.h"
+
+using Scene = BurstRecipe::Scene;
+
+Q_DECLARE_METATYPE(BurstRecipe)
+
+namespace {
+
+BurstRecipe photo(int columns, int rows, QSize frame, quint32 seed, bool jpeg = false)
+{
+    return {.columns = columns, .rows = rows, .frame = frame, .jpeg = jpeg, .seed = seed};
+}
+
+BurstRecipe sprites(int columns, int rows, QSize frame, QColor background, quint32 seed, bool jpeg = false)
+{
+    return {.scene = Scene::Sprites,
+        .columns = columns,
+        .rows = rows,
+        .frame = frame,
+        .background = background,
+        .jpeg = jpeg,
+        .seed = seed};
+}
+
+BurstRecipe withGutter(BurstRecipe recipe, int gutter, QColor colour)
+{
+    recipe.gutter = gutter;
+    recipe.gutterColour = colour;
+    return recipe;
+}
+
+BurstRecipe withRemainder(BurstRecipe recipe, QSize remainder)
+{
+    recipe.remainder = remainder;
+    return recipe;
+}
+
+const QColor Clear = Qt::transparent;
+
+} // namespace
+
+class TestGridDetection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findsTheGrid_data();
+    void findsTheGrid();
+    void neverAFalseGrid_data();
+    void neverAFalseGrid();
+    void readsEveryFormat_data();
+    void readsEveryFormat();
+    void badInput_data();
+    void badInput();
+    void aCameraLayoutNeedsLessEvidence();
+};
+
+void TestGridDetection::findsTheGrid_data()
+{
+    QTest::addColumn<BurstRecipe>("recipe");
+
+    QTest::addRow("photo 2x2") << photo(2, 2, {200, 150}, 1);
+    QTest::addRow("photo 3x3 jpeg") << photo(3, 3, {160, 120}, 2, true);
+    QTest::addRow("photo 4x4") << photo(4, 4, {120, 90}, 3);
+    QTest::addRow("photo 5x5 jpeg") << photo(5, 5, {96, 72}, 4, true);
+    QTest::addRow("photo 6x6") << photo(6, 6, {80, 60}, 5);
+    QTest::addRow("photo 7x7 jpeg") << photo(7, 7, {120, 90}, 6, true);
+    QTest::addRow("photo 8x8") << photo(8, 8, {64, 48}, 7);
+    QTest::addRow("photo 3x2") << photo(3, 2, {150, 100}, 8);
+    QTest::addRow("photo 5x4 jpeg") << photo(5, 4, {128, 96}, 9, true);
+    QTest::addRow("photo 7x3") << photo(7, 3, {90, 120}, 10);
+    // The remainder past the last cell belongs to no cell; the seams are at floor(width / columns).
+    QTest::addRow("photo 2x8 and a remainder") << withRemainder(photo(2, 8, {160, 90}, 11), {1, 7});
+    QTest::addRow("photo 6x4 and a remainder, jpeg")
+        << withRemainder(photo(6, 4, {100, 75}, 12, true), {5, 3});
+    // Wide enough that fewer rows are sampled than the thumbnail has.
+    QTest::addRow("photo 8x1 of 8000 x 500") << photo(8, 1, {1000, 500}, 13);
+
+    QTest::addRow("sprites 8x1 clear") << sprites(8, 1, {48, 48}, Clear, 21);
+    QTest::addRow("sprites 4x4 flat") << sprites(4, 4, {64, 64}, QColor(40, 120, 200), 22);
+    QTest::addRow("sprites 6x6 clear") << sprites(6, 6, {40, 56}, Clear, 23);
+    QTest::addRow("sprites 5x4 flat jpeg") << sprites(5, 4, {72, 72}, QColor(250, 240, 200), 24, true);
+    QTest::addRow("sprites 12x2 clear") << sprites(12, 2, {32, 32}, Clear, 25);
+    QTest::addRow("sprites 3x7 flat") << sprites(3, 7, {50, 60}, QColor(20, 20, 20), 26);
+    QTest::addRow("sprites 16x1 flat and a remainder")
+        << withRemainder(sprites(16, 1, {24, 32}, QColor(90, 200, 90), 27), {9, 0});
+
+    QTest::addRow("contact sheet 4x3 white gutters jpeg")
+        << withGutter(photo(4, 3, {120, 90}, 31, true), 3, Qt::white);
+    QTest::addRow("photo 3x3 black gutter") << withGutter(photo(3, 3, {100, 100}, 32), 1, Qt::black);
+    QTest::addRow("sprites 6x2 clear gutters on flat")
+        << withGutter(sprites(6, 2, {40, 40}, QColor(200, 180, 90), 33), 2, Clear);
+    QTest::addRow("sprites 4x4 magenta gutters")
+        << withGutter(sprites(4, 4, {32, 48}, Clear, 34), 2, Qt::magenta);
+
+    QTest::addRow("camera 640 x 480") << photo(4, 4, {160, 120}, 41, true);
+    QTest::addRow("camera 2048 x 1536") << photo(4, 4, {512, 384}, 42, true);
+}
+
+void TestGridDetection::findsTheGrid()
+{
+    QFETCH(BurstRecipe, recipe);
+    const GridGuess guess = detectGrid(makeBurst(recipe));
+    QCOMPARE(QSize(guess.columns, guess.rows), QSize(recipe.columns, recipe.rows));
+    QVERIFY(guess.sure);
+    QVERIFY(guess.confidence > 0 && guess.confidence <= 1);
+}
+
+void TestGridDetection::neverAFalseGrid_data()
+{
+    QTest::addColumn<BurstRecipe>("recipe");
+    QTest::addColumn<bool>("oneColour");
+
+    // Pictures the size of a camera's bursts that are single photographs.
+    QTest::addRow("photo 640 x 480") << photo(1, 1, {640, 480}, 51) << false;
+    QTest::addRow("photo 2048 x 1536 jpeg") << photo(1, 1, {2048, 1536}, 52, true) << false;
+    QTest::addRow("photo 800 x 600 jpeg") << photo(1, 1, {800, 600}, 53, true) << false;
+    QTest::addRow("photo 300 x 200") << photo(1, 1, {300, 200}, 54) << false;
+    QTest::addRow("one sprite") << sprites(1, 1, {200, 120}, Clear, 55) << false;
+    QTest::addRow("one narrow sprite") << sprites(1, 1, {79, 38}, Clear, 395) << false;
+
+    // Any grid fits a picture of one colour: there is no telling.
+    QTest::addRow("flat grey") << BurstRecipe {.scene = Scene::Flat,
+        .columns = 1,
+        .rows = 1,
+        .frame = {640, 480},
+        .background = Qt::gray} << true;
+    QTest::addRow("flat clear") << BurstRecipe {.scene = Scene::Flat,
+        .columns = 1,
+        .rows = 1,
+        .frame = {200, 100}} << true;
+    QTest::addRow("flat jpeg") << BurstRecipe {.scene = Scene::Flat,
+        .columns = 1,
+        .rows = 1,
+        .frame = {64, 64},
+        .background = Qt::red,
+        .jpeg = true} << true;
+}
+
+void TestGridDetection::neverAFalseGrid()
+{
+    QFETCH(BurstRecipe, recipe);
+    QFETCH(bool, oneColour);
+    const GridGuess guess = detectGrid(makeBurst(recipe));
+    if (oneColour)
+        QVERIFY(!guess.sure);
+    else
+        QVERIFY2(!guess.sure || (guess.columns == 1 && guess.rows == 1),
+            qPrintable(QStringLiteral("%1 x %2").arg(guess.columns).arg(guess.rows)));
+}
+
+void TestGridDetection::readsEveryFormat_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+
+    QTest::addRow("RGB888") << QImage::Format_RGB888;
+    QTest::addRow("ARGB32, not premultiplied") << QImage::Format_ARGB32;
+    QTest::addRow("RGBA64") << QImage::Format_RGBA64;
+    QTest::addRow("Grayscale8") << QImage::Format_Grayscale8;
+}
+
+void TestGridDetection::readsEveryFormat()
+{
+    QFETCH(QImage::Format, format);
+    const QImage picture = makeBurst(photo(3, 2, {120, 90}, 61)).convertToFormat(format);
+    QCOMPARE(picture.format(), format);
+    const GridGuess guess = detectGrid(picture);
+    QCOMPARE(QSize(guess.columns, guess.rows), QSize(3, 2));
+    QVERIFY(guess.sure);
+}
+
+void TestGridDetection::badInput_data()
+{
+    QTest::addColumn<QImage>("picture");
+
+    const auto filled = [](QSize size, QImage::Format format, uint value) {
+        QImage picture(size, format);
+        picture.fill(value);
+        return picture;
+    };
+    QTest::addRow("null") << QImage();
+    QTest::addRow("1 x 1") << filled({1, 1}, QImage::Format_RGB32, 0xff336699);
+    QTest::addRow("1 x 30000") << filled({1, 30000}, QImage::Format_RGB32, 0xff336699);
+    QTest::addRow("30000 x 1") << filled({30000, 1}, QImage::Format_ARGB32_Premultiplied, 0);
+    QTest::addRow("7 x 5") << filled({7, 5}, QImage::Format_RGB32, 0xff000000);
+    // The largest picture the loader takes, in a format read a line at a time.
+    QTest::addRow("16384 x 16384, one bit") << filled({16384, 16384}, QImage::Format_Mono, 0);
+}
+
+void TestGridDetection::badInput()
+{
+    QFETCH(QImage, picture);
+    const GridGuess guess = detectGrid(picture);
+    QVERIFY(!guess.sure);
+    QVERIFY(guess.columns >= 1 && guess.rows >= 1);
+}
+
+void TestGridDetection::aCameraLayoutNeedsLessEvidence()
+{
+    // 640 columns of even texture, with faint jumps where four cells of 160 would meet.
+    AxisProfile profile {
+        std::vector<float>(640, 10.0f), std::vector<float>(640, 0.0f), std::vector<float>(640, 50.0f)};
+    profile.jump[0] = 0;
+    for (int seam : {160, 320, 480})
+        profile.jump[size_t(seam)] = 30.0f;
+    const std::vector<double> unalike(31, 1.0);
+
+    const AxisGuess plain = GridAxis(profile, 30, unalike, 0).guess();
+    QCOMPARE(plain.count, 1);
+    QVERIFY(!plain.sure);
+
+    const AxisGuess camera = GridAxis(profile, 30, unalike, 4).guess();
+    QCOMPARE(camera.count, 4);
+    QVERIFY(camera.sure);
+}
+
+QTEST_GUILESS_MAIN(TestGridDetection)
+#include "tst_griddetection.moc"

@@ -1,0 +1,265 @@
+#include "files/threadedpicturesource.h"
+
+#include "viewer/pictureclip.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Status = PictureLoader::Status;
+
+namespace {
+
+QByteArray jpegFile(const QTemporaryDir &dir, const QString &name, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (int n = 0; n < 16; ++n)
+        painter.fillRect((n % 4) * size.width() / 4, (n / 4) * size.height() / 4, size.width() / 4,
+            size.height() / 4, QColor::fromHsv(n * 22, 200, 200));
+    painter.end();
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, "JPEG", 90))
+        qFatal("could not write %s", qPrintable(path));
+    return QFile::encodeName(path);
+}
+
+ListedFile listed(const QByteArray &path)
+{
+    return {path, QString::fromUtf8(path)};
+}
+
+// A loader that takes its time, as a large decode does, and counts the loads under way.
+struct SlowLoad
+{
+    int ms = 300;
+    std::shared_ptr<std::atomic_int> running = std::make_shared<std::atomic_int>(0);
+    Status verdict = Status::Loaded; // InvalidPicture: refuses every file after reading it whole
+
+    PictureSource::Load load() const
+    {
+        return [*this](const QByteArray &path) {
+            ++*running;
+            QThread::msleep(ulong(ms));
+            PictureLoader::Result result = PictureLoader::load(path);
+            if (verdict == Status::InvalidPicture)
+                result = {Status::InvalidPicture, {}};
+            --*running;
+            return result;
+        };
+    }
+};
+
+// What the handlers of one search were told, in order.
+struct Told
+{
+    QStringList events;
+    PictureSource::Result result;
+    QImage cell;
+    QThread *thread = nullptr;
+    bool done = false;
+
+    PictureSource::Handlers handlers()
+    {
+        PictureSource::Handlers h;
+        h.reached = [this](int index) {
+            events << u"reached %1"_s.arg(index);
+        };
+        h.firstCell = [this](int index, const QImage &image) {
+            events << u"cell %1"_s.arg(index);
+            cell = image;
+        };
+        h.smallPicture = [this](int index, const QImage &) {
+            events << u"small %1"_s.arg(index);
+        };
+        h.refused = [this](int index) {
+            events << u"refused %1"_s.arg(index);
+        };
+        h.done = [this](const PictureSource::Result &found) {
+            events << u"done %1"_s.arg(found.index);
+            result = found;
+            thread = QThread::currentThread();
+            done = true;
+        };
+        return h;
+    }
+};
+
+PictureSource::Request fromStart(const QList<ListedFile> &files, std::optional<CellGrid> grid = {})
+{
+    return {PictureSource::Direction::FromStart, files, qint16(files.size()), 0, grid};
+}
+
+} // namespace
+
+class TestThreadedPictureSource : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void answersOnTheCallersThreadWhileItWaitsNot();
+    void firstCellComesBeforeTheWholePicture();
+    void firstCellOfAFileRefusedComesWithItsRefusal();
+    void cancelledSearchSaysNothingMore();
+    void sourceEndsWhileAFileIsRead();
+    void checkTellsAFileChangedSinceItWasRead();
+    void longSearchSaysWhereItIs();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestThreadedPictureSource::answersOnTheCallersThreadWhileItWaitsNot()
+{
+    const QByteArray picture = jpegFile(m_dir, u"a.jpg"_s, {64, 48});
+    SlowLoad slow;
+    ThreadedPictureSource source(slow.load());
+    Told told;
+    QElapsedTimer clock;
+    clock.start();
+    source.search(fromStart({listed("/nowhere/text.txt"), listed(picture)}), told.handlers());
+    QVERIFY(clock.elapsed() < 100); // the caller goes on at once
+    QVERIFY(!told.done);
+    QTRY_VERIFY(told.done);
+    QCOMPARE(told.thread, QThread::currentThread());
+    // A file that cannot be opened is taken.
+    QCOMPARE(told.result.index, 0);
+    QCOMPARE(told.result.loaded.status, Status::OtherFailure);
+    QCOMPARE(told.result.reads.size(), 1);
+    QVERIFY(!told.result.reads.first().stamp.regular);
+}
+
+void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
+{
+    const QByteArray picture = jpegFile(m_dir, u"large.jpg"_s, {2400, 1800});
+    SlowLoad slow;
+    slow.ms = 1500; // longer than the two decodes of the first look, however slow the build
+    ThreadedPictureSource source(slow.load());
+    Told told;
+    source.search(fromStart({listed(picture)}, CellGrid {4, 4}), told.handlers());
+    QTRY_VERIFY(told.done);
+    QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
+    QCOMPARE(told.result.loaded.status, Status::Loaded);
+    QCOMPARE(told.cell, told.result.loaded.picture.copy(0, 0, 600, 450));
+}
+
+void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
+{
+    // The decode of the whole fails after the first cell was shown: the search goes on past the file.
+    const QByteArray refused = jpegFile(m_dir, u"refused.jpg"_s, {640, 480});
+    SlowLoad slow;
+    slow.ms = 800;
+    slow.verdict = Status::InvalidPicture;
+    ThreadedPictureSource source(slow.load());
+    Told told;
+    source.search(fromStart({listed(refused), listed(refused)}, CellGrid {4, 4}), told.handlers());
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 10000);
+    QCOMPARE(told.events,
+        (QStringList {
+            u"cell 0"_s, u"refused 0"_s, u"reached 1"_s, u"cell 1"_s, u"refused 1"_s, u"done -1"_s}));
+}
+
+void TestThreadedPictureSource::cancelledSearchSaysNothingMore()
+{
+    const QByteArray picture = jpegFile(m_dir, u"b.jpg"_s, {640, 480});
+    SlowLoad slow;
+    slow.ms = 400;
+    ThreadedPictureSource source(slow.load());
+    Told told;
+    const quint64 id = source.search(fromStart({listed(picture)}), told.handlers());
+    QTRY_COMPARE(slow.running->load(), 1);
+    source.cancel(id);
+    QTRY_COMPARE(slow.running->load(), 0);
+    QTest::qWait(100);
+    QVERIFY(told.events.isEmpty());
+}
+
+void TestThreadedPictureSource::sourceEndsWhileAFileIsRead()
+{
+    const QByteArray picture = jpegFile(m_dir, u"c.jpg"_s, {640, 480});
+    SlowLoad slow;
+    auto source = std::make_unique<ThreadedPictureSource>(slow.load());
+    Told told;
+    source->search(fromStart({listed(picture)}, CellGrid {4, 4}), told.handlers());
+    QTRY_COMPARE(slow.running->load(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    source.reset(); // does not wait for the load
+    QVERIFY(clock.elapsed() < 100);
+    QTRY_COMPARE(slow.running->load(), 0);
+    QTest::qWait(100);
+    QVERIFY(!told.done);
+    QVERIFY(QTest::qWaitFor([] { return !ThreadedPictureSource::threadsBusy(); }));
+}
+
+void TestThreadedPictureSource::checkTellsAFileChangedSinceItWasRead()
+{
+    const QByteArray picture = jpegFile(m_dir, u"d.jpg"_s, {64, 48});
+    ThreadedPictureSource source;
+    Told told;
+    source.search(fromStart({listed(picture)}), told.handlers());
+    QTRY_VERIFY(told.done);
+    const auto check = [&source](const QList<PictureSource::Read> &reads) {
+        std::optional<bool> unchanged;
+        source.check(reads, [&unchanged](bool same) { unchanged = same; });
+        if (!QTest::qWaitFor([&unchanged] { return unchanged.has_value(); }))
+            qFatal("no answer");
+        return *unchanged;
+    };
+    QVERIFY(check(told.result.reads));
+    const FileStamp stamp = told.result.reads.first().stamp;
+    QVERIFY(stamp.regular);
+    QCOMPARE(stamp.size, QFileInfo(QFile::decodeName(picture)).size());
+    QCOMPARE(stamp.modifiedMs, QFileInfo(QFile::decodeName(picture)).lastModified().toMSecsSinceEpoch());
+
+    // Written again with the same size: only the time of the change tells.
+    QFile file(QFile::decodeName(picture));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.setFileTime(
+        QDateTime::fromMSecsSinceEpoch(stamp.modifiedMs - 5000), QFileDevice::FileModificationTime);
+    file.close();
+    QVERIFY(!check(told.result.reads));
+    PictureSource::Read moved = told.result.reads.first();
+    moved.stamp.modifiedMs -= 5000;
+    QVERIFY(check({moved}));
+    // Grown.
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("more");
+    file.close();
+    QVERIFY(!check({moved}));
+}
+
+void TestThreadedPictureSource::longSearchSaysWhereItIs()
+{
+    QList<ListedFile> files;
+    for (int i = 0; i < 40; ++i)
+        files.append(listed(jpegFile(m_dir, u"e%1.jpg"_s.arg(i), {16, 16})));
+    SlowLoad slow;
+    slow.ms = 20;
+    slow.verdict = Status::InvalidPicture;
+    ThreadedPictureSource source(slow.load());
+    Told told;
+    source.search(fromStart(files), told.handlers());
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 10000);
+    QCOMPARE(told.events.last(), u"done -1"_s);
+    // Not at once, then now and then, going forward.
+    const QStringList reached = told.events.filter(u"reached"_s);
+    QVERIFY(reached.size() >= 2);
+    QVERIFY(reached.size() <= 10);
+    QVERIFY(reached.first().section(u' ', 1).toInt() >= 10);
+    QVERIFY(reached.first().section(u' ', 1).toInt() < reached.last().section(u' ', 1).toInt());
+}
+
+QTEST_GUILESS_MAIN(TestThreadedPictureSource)
+#include "tst_threadedpicturesource.moc"

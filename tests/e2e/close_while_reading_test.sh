@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Closing the window ends the program within a second, whatever it is reading. The program is started
+# with ten files, each of which takes the decoder seconds before it fails (so that the search goes on
+# from one to the next), and its window is closed while the first ones are read.
+# Usage (inside with_xvfb.sh): close_while_reading_test.sh SORVANE X11HELPER HOSTILEFILE
+set -euo pipefail
+sorvane=$1 helper=$2 maker=$3
+
+dir=$(mktemp -d)
+status_file="$dir/status"
+trap 'pkill -P $$ 2>/dev/null || true; rm -rf "$dir"' EXIT
+
+# 1 + 98 scans and the broken one: the most scans the loader takes (see src/viewer/jpegscan.h).
+"$maker" late 8192 8192 98 "$dir/slow-1.jpg"
+files=("$dir/slow-1.jpg")
+for i in $(seq 2 10); do
+    cp "$dir/slow-1.jpg" "$dir/slow-$i.jpg"
+    files+=("$dir/slow-$i.jpg")
+done
+
+("$sorvane" "${files[@]}"; echo $? >"$status_file") &
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sorvane$' | head -n 1)
+[ -n "$window" ] || { echo "no window named Sorvane"; exit 1; }
+sleep 0.7 # well into the reading of the files
+[ ! -s "$status_file" ] || { echo "the program ended before its window was closed"; exit 1; }
+
+start=$(date +%s%N)
+"$helper" close "$window"
+for _ in $(seq 300); do
+    [ -s "$status_file" ] && break
+    sleep 0.01
+done
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ -s "$status_file" ] || { echo "the program did not end within 3 s of the close"; exit 1; }
+echo "ended ${elapsed_ms} ms after the close, exit code $(cat "$status_file")"
+[ "$(cat "$status_file")" -eq 0 ]
+[ "$elapsed_ms" -le 1000 ] || { echo "the program took longer than a second to end"; exit 1; }

@@ -1,0 +1,724 @@
+#include "windowtesting.h"
+
+#include "main_window/exportdialogs.h"
+#include "main_window/viewactions.h"
+#include "viewer/cellview.h"
+#include "viewer/thumbnailview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+using namespace windowtesting;
+
+namespace {
+
+// Answers the dialogs as the test says, and keeps what the window asked and the errors it showed.
+class FakeDialogs final : public ExportDialogs
+{
+public:
+    QString fileAnswer;
+    QString folderAnswer;
+    QStringList asked; // the suggested paths and start folders, in order
+    QStringList errors;
+
+    QString cellFile(QWidget *, const QString &suggested) override { return answer(suggested, fileAnswer); }
+    QString cellFolder(QWidget *, const QString &start) override { return answer(start, folderAnswer); }
+    QString animationFile(QWidget *, const QString &suggested) override
+    {
+        return answer(suggested, fileAnswer);
+    }
+    void showError(QWidget *, const QString &text) override { errors.append(text); }
+
+private:
+    QString answer(const QString &suggested, const QString &given)
+    {
+        asked.append(suggested);
+        return given;
+    }
+};
+
+// Every pixel differs from its neighbours, so that a cell shifted or scaled by one pixel shows.
+QImage pattern(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y * 7) % 256));
+    }
+    return picture;
+}
+
+// A checker of black and white single pixels.
+QImage checker(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    return picture;
+}
+
+// A sprite sheet: in each cell a figure of its own on a dark ground, with a white gutter around.
+QImage spriteSheet(int columns, int rows, QSize cell)
+{
+    QImage picture(columns * cell.width(), rows * cell.height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (int n = 0; n < columns * rows; ++n) {
+        const QRect frame = QRect(QPoint((n % columns) * cell.width(), (n / columns) * cell.height()), cell)
+                                .adjusted(4, 4, -4, -4);
+        painter.fillRect(frame, QColor(40, 60, 90));
+        painter.setBrush(cellColour(n));
+        painter.drawEllipse(frame.adjusted(4 + n, 4, -4, -4 - n));
+    }
+    return picture;
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QRect cellRect(int index, QSize cell, int columns = 4)
+{
+    return {QPoint((index % columns) * cell.width(), (index / columns) * cell.height()), cell};
+}
+
+} // namespace
+
+class TestViewActions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void keysClickTheirButtons_data();
+    void keysClickTheirButtons();
+    void keysOfDisabledButtonsDoNothing();
+    void wheelStepsCells();
+    void fullScreenToggles();
+    void zoomSizesAndCentring_data();
+    void zoomSizesAndCentring();
+    void zoomHoldsAcrossCellsAndFiles();
+    void enlargingKeepsPixelsReducingAverages();
+    void doubleClickFitsToTheFrame();
+    void copyPutsTheCellOnTheClipboard();
+    void saveWritesTheCell_data();
+    void saveWritesTheCell();
+    void nothingIsWrittenUnlessAsked();
+    void failuresAreShown();
+    void saveEveryCellAsNumberedFiles();
+    void animationHasACellPerFrame_data();
+    void animationHasACellPerFrame();
+    void detectGridWritesTheBoxes();
+    void unsureDetectionKeepsTheBoxes();
+
+private:
+    QLineEdit *box(const char *name) const { return control<QLineEdit>(*m_window, name); }
+    QPushButton *button(const char *name) const { return control<QPushButton>(*m_window, name); }
+    QString label(const char *name) const { return control<QLabel>(*m_window, name)->text(); }
+    ViewActions *actions() const { return control<ViewActions>(*m_window, "viewActions"); }
+    QAction *action(const char *name) const
+    {
+        auto *found = actions()->findChild<QAction *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no action named %s", name);
+        return found;
+    }
+    // Drops the pictures on the thumbnail; the first one is shown once it returns.
+    void open(const QStringList &paths);
+    QStringList savePictures(int count, QSize cell);
+    void press(QKeySequence sequence);
+    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Where the window puts the cell view: its inner size centred in the view frame.
+    QPoint centred() const;
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    QMenu *openMenu();
+    void triggerFromMenu(const char *actionName);
+    bool waitForExport(QSignalSpy &finished);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    FakeDialogs *m_dialogs = nullptr; // owned by the window's actions
+};
+
+void TestViewActions::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = showWindow();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto dialogs = std::make_unique<FakeDialogs>();
+    m_dialogs = dialogs.get();
+    actions()->setDialogs(std::move(dialogs));
+}
+
+void TestViewActions::cleanup()
+{
+    // An export still running writes into the folder: let it end first.
+    QTRY_VERIFY(!m_window || !actions()->isBusy());
+    m_window.reset();
+}
+
+void TestViewActions::open(const QStringList &paths)
+{
+    dropFiles(thumbnail(*m_window), paths); // and settles
+    QVERIFY(cellView(*m_window)->hasCell());
+    QVERIFY(button("BtnNEXT")->isEnabled());
+}
+
+QStringList TestViewActions::savePictures(int count, QSize cell)
+{
+    QStringList paths;
+    for (int n = 0; n < count; ++n)
+        paths.append(save(*m_dir, u"file%1.png"_s.arg(n), burst(4, 4, cell, 20 * n)));
+    return paths;
+}
+
+void TestViewActions::press(QKeySequence sequence)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+    const QKeyCombination combination = sequence[0];
+    QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+}
+
+void TestViewActions::wheel(int delta, Qt::KeyboardModifiers modifiers)
+{
+    CellView *view = cellView(*m_window);
+    const QPointF at = view->rect().center();
+    QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &event);
+}
+
+QPoint TestViewActions::centred() const
+{
+    const QSize frame = control<QGroupBox>(*m_window, "Frame4")->size();
+    const QSize inner = cellView(*m_window)->innerSize();
+    return {qRound((frame.width() - inner.width()) / 2.0), qRound((frame.height() - inner.height()) / 2.0)};
+}
+
+QMenu *TestViewActions::openMenu()
+{
+    CellView *view = cellView(*m_window);
+    const QPoint at = view->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &event);
+    auto *menu = view->findChild<QMenu *>(u"cellMenu"_s);
+    if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        qFatal("the cell view's menu did not open");
+    return menu;
+}
+
+void TestViewActions::triggerFromMenu(const char *actionName)
+{
+    QMenu *menu = openMenu();
+    QAction *entry = action(actionName);
+    QVERIFY(menu->actions().contains(entry));
+    QVERIFY2(entry->isEnabled(), actionName);
+    menu->hide();
+    entry->trigger();
+}
+
+bool TestViewActions::waitForExport(QSignalSpy &finished)
+{
+    return QTest::qWaitFor([&] { return finished.count() == 1; }, 10000) && finished.at(0).at(0).toBool();
+}
+
+void TestViewActions::keysClickTheirButtons_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("picNum"); // from file 1 of 3, cell 1
+    QTest::addColumn<int>("fileNum");
+    QTest::addColumn<bool>("playing");
+    struct Key
+    {
+        const char *name;
+        QKeySequence key;
+        const char *button;
+        int picNum;
+        int fileNum;
+        bool playing;
+    };
+    const Key keys[] {
+        {"PageDown", QKeySequence(Qt::Key_PageDown), "BtnNEXT", 2, 1, false},
+        {"PageUp", QKeySequence(Qt::Key_PageUp), "BtnPRE", 0, 1, false},
+        {"Ctrl+PageDown", QKeySequence(Qt::CTRL | Qt::Key_PageDown), "BtnNextFile", 0, 2, false},
+        {"Ctrl+PageUp", QKeySequence(Qt::CTRL | Qt::Key_PageUp), "BtnPreFile", 0, 0, false},
+        {"Ctrl+Home", QKeySequence(Qt::CTRL | Qt::Key_Home), "BtnRESET", 0, 0, false},
+        {"Ctrl+P", QKeySequence(Qt::CTRL | Qt::Key_P), "koma", 1, 1, true},
+        {"Esc", QKeySequence(Qt::Key_Escape), "koma", 1, 1, true},
+    };
+    for (const char *focus : {"Picture1", "TextTate", "textInterval"}) {
+        for (const Key &key : keys) {
+            QTest::addRow("%s in %s", key.name, focus)
+                << key.key << QString::fromLatin1(key.button) << QString::fromLatin1(focus) << key.picNum
+                << key.fileNum << key.playing;
+        }
+    }
+}
+
+void TestViewActions::keysClickTheirButtons()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, button);
+    QFETCH(QString, focus);
+    QFETCH(int, picNum);
+    QFETCH(int, fileNum);
+    QFETCH(bool, playing);
+    open(savePictures(3, QSize(20, 15)));
+    QTest::mouseClick(this->button("BtnNextFile"), Qt::LeftButton);
+    QTest::mouseClick(this->button("BtnNEXT"), Qt::LeftButton);
+    QVERIFY(settle(*m_window));
+    QCOMPARE(label("labelFileNum"), u"2/3"_s);
+    QCOMPARE(label("labelPicNum"), u"2/16"_s);
+
+    auto *focused = m_window->findChild<QWidget *>(focus);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QList<std::pair<QString, std::shared_ptr<QSignalSpy>>> clicks;
+    for (const char *name : {"BtnNEXT", "BtnPRE", "BtnNextFile", "BtnPreFile", "BtnRESET", "koma"})
+        clicks.append({QString::fromLatin1(name),
+            std::make_shared<QSignalSpy>(this->button(name), &QPushButton::clicked)});
+
+    press(key);
+    for (const auto &[name, spy] : clicks)
+        QVERIFY2(spy->count() == (name == button ? 1 : 0), qPrintable(name));
+    QVERIFY(settle(*m_window));
+    QCOMPARE(m_window->state().FileNum, qint16(fileNum));
+    QCOMPARE(m_window->state().PicNum, qint16(picNum));
+    QCOMPARE(m_window->state().Playing, playing);
+    // The box with the focus kept its text: the key was not typed into it.
+    QCOMPARE(box("TextTate")->text(), u"4"_s);
+    QCOMPARE(box("textInterval")->text(), u"0.5"_s);
+}
+
+void TestViewActions::keysOfDisabledButtonsDoNothing()
+{
+    // Before a file the step, file, reset and play buttons are disabled, and so is saving.
+    QList<std::shared_ptr<QSignalSpy>> clicks;
+    for (const char *name : {"BtnNEXT", "BtnPRE", "BtnNextFile", "BtnPreFile", "BtnRESET", "koma"})
+        clicks.append(std::make_shared<QSignalSpy>(button(name), &QPushButton::clicked));
+    m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
+    m_dialogs->folderAnswer = m_dir->path();
+    for (const QKeySequence &sequence : {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_PageUp),
+             QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+             QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_P),
+             QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+             QKeySequence(Qt::CTRL | Qt::Key_Plus)})
+        press(sequence);
+    wheel(-120);
+    for (const auto &spy : clicks)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(m_dialogs->asked.isEmpty());
+    QVERIFY(!m_window->state().Playing);
+    QCOMPARE(label("labelPicNum"), u"1/1"_s);
+    QCOMPARE(cellView(*m_window)->zoomFactor(), 1.0);
+}
+
+void TestViewActions::wheelStepsCells()
+{
+    open(savePictures(1, QSize(20, 15)));
+    QSignalSpy next(button("BtnNEXT"), &QPushButton::clicked);
+    wheel(-120); // towards the user: down, the next cell
+    QTRY_COMPARE(label("labelPicNum"), u"2/16"_s);
+    QCOMPARE(next.count(), 1);
+    wheel(-360);
+    QTRY_COMPARE(label("labelPicNum"), u"5/16"_s);
+    wheel(120);
+    QTRY_COMPARE(label("labelPicNum"), u"4/16"_s);
+    // A fine wheel's half notches add up to one step.
+    wheel(-60);
+    QCOMPARE(label("labelPicNum"), u"4/16"_s);
+    wheel(-60);
+    QTRY_COMPARE(label("labelPicNum"), u"5/16"_s);
+    wheel(120);
+    wheel(120);
+    QTRY_COMPARE(label("labelPicNum"), u"3/16"_s);
+    // With Ctrl the wheel zooms instead.
+    wheel(120, Qt::ControlModifier);
+    QCOMPARE(cellView(*m_window)->zoomFactor(), 2.0);
+    QCOMPARE(label("labelPicNum"), u"3/16"_s);
+    wheel(-120, Qt::ControlModifier);
+    QCOMPARE(cellView(*m_window)->zoomFactor(), 1.0);
+    QCOMPARE(shownColour(*m_window), cellColour(2));
+}
+
+void TestViewActions::fullScreenToggles()
+{
+    QVERIFY(!m_window->isFullScreen());
+    press(QKeySequence(Qt::Key_F11));
+    QTRY_VERIFY(m_window->isFullScreen());
+    box("textInterval")->setFocus();
+    press(QKeySequence(Qt::Key_F11));
+    QTRY_VERIFY(!m_window->isFullScreen());
+}
+
+void TestViewActions::zoomSizesAndCentring_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QSize>("inner"); // of a 20 x 15 cell
+    QTest::addRow("Ctrl++") << QStringList {u"Ctrl++"_s} << 2.0 << QSize(40, 30);
+    QTest::addRow("Ctrl+=") << QStringList {u"Ctrl+="_s} << 2.0 << QSize(40, 30);
+    QTest::addRow("twice in") << QStringList {u"Ctrl++"_s, u"Ctrl++"_s} << 3.0 << QSize(60, 45);
+    QTest::addRow("Ctrl+-") << QStringList {u"Ctrl+-"_s} << 2.0 / 3 << QSize(13, 10);
+    QTest::addRow("in, then 1:1") << QStringList {u"Ctrl++"_s, u"Ctrl++"_s, u"Ctrl+0"_s} << 1.0
+                                  << QSize(20, 15);
+    QTest::addRow("in and out") << QStringList {u"Ctrl++"_s, u"Ctrl+-"_s} << 1.0 << QSize(20, 15);
+}
+
+void TestViewActions::zoomSizesAndCentring()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(double, factor);
+    QFETCH(QSize, inner);
+    open(savePictures(1, QSize(20, 15)));
+    CellView *view = cellView(*m_window);
+    QCOMPARE(view->innerSize(), QSize(20, 15));
+    QCOMPARE(view->pos(), centred());
+    QSignalSpy zoomed(view, &CellView::zoomChanged);
+    box("TextTate")->setFocus(); // the zoom keys are no editing keys either
+    for (const QString &text : keys)
+        press(QKeySequence(text));
+    QCOMPARE(zoomed.count(), keys.size());
+    QCOMPARE(view->zoomFactor(), factor);
+    QCOMPARE(view->innerSize(), inner);
+    QCOMPARE(view->size(), inner + QSize(2 * view->borderWidth(), 2 * view->borderWidth()));
+    QCOMPARE(view->pos(), centred());
+    QCOMPARE(shownColour(*m_window), cellColour(0));
+    QCOMPARE(box("TextTate")->text(), u"4"_s);
+}
+
+void TestViewActions::zoomHoldsAcrossCellsAndFiles()
+{
+    const QStringList files {save(*m_dir, u"a.png"_s, burst(4, 4, QSize(20, 15))),
+        save(*m_dir, u"b.png"_s, burst(4, 4, QSize(30, 10), 50))};
+    open(files);
+    CellView *view = cellView(*m_window);
+    press(QKeySequence(u"Ctrl++"_s));
+    const QPoint at = view->pos();
+    press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"2/16"_s);
+    QCOMPARE(view->innerSize(), QSize(40, 30));
+    QCOMPARE(view->pos(), at); // a step within the grid does not move the view
+    QCOMPARE(shownColour(*m_window), cellColour(1));
+    press(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QVERIFY(settle(*m_window));
+    QCOMPARE(label("labelFileNum"), u"2/2"_s);
+    QCOMPARE(view->innerSize(), QSize(60, 20));
+    QCOMPARE(view->pos(), centred());
+    // The thumbnail keeps the whole picture, stretched to its box.
+    QCOMPARE(thumbnail(*m_window)->shown().size(), thumbnail(*m_window)->size());
+}
+
+void TestViewActions::enlargingKeepsPixelsReducingAverages()
+{
+    const QImage picture = checker(QSize(16, 16));
+    open({save(*m_dir, u"checker.png"_s, picture)});
+    box("TextTate")->setText(u"1"_s);
+    box("TextYoko")->setText(u"1"_s);
+    CellView *view = cellView(*m_window);
+    QTRY_COMPARE(view->innerSize(), QSize(16, 16));
+    const auto contents = [view] {
+        return view->grab().toImage().copy(view->contentsRect());
+    };
+
+    press(QKeySequence(u"Ctrl++"_s));
+    QCOMPARE(view->innerSize(), QSize(32, 32));
+    const QImage enlarged = rgb(contents());
+    // Nearest neighbour: every source pixel a 2 x 2 block of its own colour, nothing in between.
+    QCOMPARE(enlarged, rgb(picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+
+    press(QKeySequence(u"Ctrl+0"_s));
+    press(QKeySequence(u"Ctrl+-"_s));
+    press(QKeySequence(u"Ctrl+-"_s));
+    QCOMPARE(view->zoomFactor(), 0.5);
+    QCOMPARE(view->innerSize(), QSize(8, 8));
+    // Averaged: the checker reduced to half turns grey, where sampling would keep black and white.
+    const QImage reduced = rgb(contents());
+    for (int y = 0; y < reduced.height(); ++y) {
+        for (int x = 0; x < reduced.width(); ++x) {
+            const int grey = qGray(reduced.pixel(x, y));
+            QVERIFY2(grey > 96 && grey < 160, qPrintable(u"%1,%2 is %3"_s.arg(x).arg(y).arg(grey)));
+        }
+    }
+}
+
+void TestViewActions::doubleClickFitsToTheFrame()
+{
+    open(savePictures(1, QSize(20, 15)));
+    CellView *view = cellView(*m_window);
+    auto *frame = control<QGroupBox>(*m_window, "Frame4");
+    const auto checkFitted = [&] {
+        QVERIFY(view->fitsToFrame());
+        const QSize inner = view->innerSize();
+        QVERIFY(inner.width() > 20 && inner.height() > 15);
+        QVERIFY2(qAbs(inner.width() * 15 - inner.height() * 20) <= 20, "proportions kept");
+        QVERIFY(frame->rect().contains(view->geometry()));
+        // It fills the frame across its height or width, but for the margin the frame's line needs.
+        const QSize room = frame->size() - view->size();
+        QVERIFY2(qMin(room.width(), room.height()) <= 12,
+            qPrintable(u"%1 x %2 left"_s.arg(room.width()).arg(room.height())));
+        QCOMPARE(view->pos(), centred());
+    };
+
+    QTest::mouseDClick(view, Qt::LeftButton);
+    checkFitted();
+    const QSize fitted = view->innerSize();
+    m_window->resize(m_window->size() + QSize(300, 200));
+    QTRY_VERIFY(view->innerSize().height() > fitted.height());
+    checkFitted();
+    // Stepping cells keeps the fit, and the context menu shows it ticked.
+    press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"2/16"_s);
+    checkFitted();
+    QVERIFY(action("actionFit")->isChecked());
+
+    QTest::mouseDClick(view, Qt::LeftButton);
+    QVERIFY(!view->fitsToFrame());
+    QCOMPARE(view->innerSize(), QSize(20, 15));
+    QCOMPARE(view->pos(), centred());
+    QVERIFY(!action("actionFit")->isChecked());
+    // The menu's entry is the same toggle.
+    triggerFromMenu("actionFit");
+    checkFitted();
+}
+
+void TestViewActions::copyPutsTheCellOnTheClipboard()
+{
+    const QImage picture = pattern(QSize(80, 60));
+    open({save(*m_dir, u"pattern.png"_s, picture)});
+    for (int n = 0; n < 5; ++n)
+        press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"6/16"_s);
+    cellView(*m_window)->setFocus();
+    press(QKeySequence::Copy);
+    QCOMPARE(rgb(QGuiApplication::clipboard()->image()), picture.copy(cellRect(5, QSize(20, 15))));
+
+    // In a box, Ctrl+C is the box's own: it copies the selected text.
+    box("TextTate")->setFocus();
+    box("TextTate")->selectAll();
+    press(QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"4"_s);
+}
+
+void TestViewActions::saveWritesTheCell_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addRow("png") << u"cell.png"_s << "png"_ba;
+    QTest::addRow("jpeg") << u"cell.jpg"_s << "jpeg"_ba;
+    QTest::addRow("webp") << u"cell.webp"_s << "webp"_ba;
+}
+
+void TestViewActions::saveWritesTheCell()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    const QImage picture = pattern(QSize(80, 60));
+    const QString source = save(*m_dir, u"burst.png"_s, picture);
+    open({source});
+    for (int n = 0; n < 5; ++n)
+        press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"6/16"_s);
+    press(QKeySequence(u"Ctrl++"_s)); // the file has the cell's own size, not the zoomed one
+    m_dialogs->fileAnswer = m_dir->filePath(name);
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+
+    box("TextTate")->setFocus();
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(m_dialogs->asked, QStringList {m_dir->filePath(u"burst_06.png"_s)});
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(filesIn(m_dir->path()), QStringList({u"burst.png"_s, name}));
+    QImageReader reader(m_dir->filePath(name));
+    QCOMPARE(reader.format(), format);
+    const QImage written = rgb(reader.read());
+    const QImage expected = picture.copy(cellRect(5, QSize(20, 15)));
+    QCOMPARE(written.size(), expected.size());
+    if (format == "png")
+        QCOMPARE(written, expected);
+}
+
+void TestViewActions::nothingIsWrittenUnlessAsked()
+{
+    open(savePictures(1, QSize(20, 15)));
+    const QStringList before = filesIn(m_dir->path());
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+    // Every dialog cancelled.
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    triggerFromMenu("actionSaveAnimation");
+    QCOMPARE(m_dialogs->asked.size(), 3);
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(filesIn(m_dir->path()), before);
+}
+
+void TestViewActions::failuresAreShown()
+{
+    open(savePictures(1, QSize(20, 15)));
+    const QStringList before = filesIn(m_dir->path());
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+
+    // A format that is not offered: said at once, nothing written.
+    m_dialogs->fileAnswer = m_dir->filePath(u"cell.bmp"_s);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY(m_dialogs->errors.at(0).startsWith(u"画像を保存できませんでした｡"_s));
+    QVERIFY(m_dialogs->errors.at(0).contains(u"PNG"_s));
+
+    // A folder that is not there: the writer's reason is shown.
+    m_dialogs->fileAnswer = m_dir->filePath(u"missing/cell.png"_s);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(m_dialogs->errors.size(), 2);
+    QVERIFY(m_dialogs->errors.at(1).startsWith(u"画像を保存できませんでした｡\n"_s));
+    QVERIFY(m_dialogs->errors.at(1).size() > u"画像を保存できませんでした｡\n"_s.size());
+
+    m_dialogs->folderAnswer = m_dir->filePath(u"missing"_s);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(m_dialogs->errors.size(), 3);
+    QVERIFY(m_dialogs->errors.at(2).startsWith(u"全ての画像を保存できませんでした｡\n"_s));
+    QCOMPARE(filesIn(m_dir->path()), before);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u"missing"_s)));
+}
+
+void TestViewActions::saveEveryCellAsNumberedFiles()
+{
+    const QImage picture = pattern(QSize(80, 60));
+    open({save(*m_dir, u"burst.png"_s, picture)});
+    // A grid the boxes cannot cut (9000 x 4 cells): the cells shown, and saved, stay those of 4 x 4.
+    box("TextTate")->setText(u"9000"_s);
+    QCOMPARE(label("labelMaxNum"), u"16"_s);
+    QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
+    const QString folder = m_dir->filePath(u"cells"_s);
+    m_dialogs->folderAnswer = folder;
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(m_dialogs->asked, QStringList {m_dir->path()}); // the dialog starts in the file's folder
+    QStringList expected;
+    for (int n = 1; n <= 16; ++n)
+        expected.append(u"burst_%1.png"_s.arg(n, 2, 10, QChar(u'0')));
+    QCOMPARE(filesIn(folder), expected);
+    for (int n = 0; n < 16; ++n)
+        QCOMPARE(
+            rgb(QImage(QDir(folder).filePath(expected.at(n)))), picture.copy(cellRect(n, QSize(20, 15))));
+
+    // Again into the same folder: refused as a whole, nothing replaced.
+    const QString firstFile = QDir(folder).filePath(expected.constFirst());
+    writeFile(*m_dir, u"cells/"_s + expected.constFirst(), "kept"_ba);
+    QVERIFY(QFile::remove(QDir(folder).filePath(expected.constLast())));
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), false);
+    QCOMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY(m_dialogs->errors.at(0).contains(u"burst_01.png"_s));
+    QCOMPARE(filesIn(folder), expected.mid(0, 15));
+    QFile kept(firstFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), "kept"_ba);
+}
+
+void TestViewActions::animationHasACellPerFrame_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("gif") << u"cells.gif"_s;
+    QTest::addRow("webp") << u"cells.webp"_s;
+}
+
+void TestViewActions::animationHasACellPerFrame()
+{
+    QFETCH(QString, name);
+    open(savePictures(1, QSize(20, 15)));
+    box("TextYoko")->setText(u"3"_s); // 4 columns, 3 rows: 12 frames of 20 x 20
+    QTRY_COMPARE(label("labelMaxNum"), u"12"_s);
+    box("textInterval")->setText(u"0.3"_s);
+    m_dialogs->fileAnswer = m_dir->filePath(name);
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+
+    triggerFromMenu("actionSaveAnimation");
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(m_dialogs->asked, QStringList {m_dir->filePath(u"file0.gif"_s)});
+    QImageReader reader(m_dir->filePath(name));
+    QVERIFY(reader.supportsAnimation());
+    QCOMPARE(reader.imageCount(), 12);
+    QCOMPARE(reader.loopCount(), -1);
+    const QImage first = reader.read();
+    QCOMPARE(first.size(), QSize(20, 20));
+    QCOMPARE(reader.nextImageDelay(), 300);
+}
+
+void TestViewActions::detectGridWritesTheBoxes()
+{
+    open({save(*m_dir, u"sheet.png"_s, spriteSheet(3, 2, QSize(64, 48)))});
+    QCOMPARE(label("labelMaxNum"), u"16"_s);
+    QSignalSpy finished(actions(), &ViewActions::detectionFinished);
+    triggerFromMenu("actionDetectGrid");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(box("TextTate")->text(), u"3"_s);
+    QCOMPARE(box("TextYoko")->text(), u"2"_s);
+    // The boxes' own rules cut: the total, the counter and the cell shown follow.
+    QTRY_COMPARE(label("labelMaxNum"), u"6"_s);
+    QCOMPARE(label("labelPicNum"), u"1/6"_s);
+    QCOMPARE(cellView(*m_window)->innerSize(), QSize(64, 48));
+    QCOMPARE(cellView(*m_window)->pos(), centred());
+
+    // While playing, the boxes take no input, and the detection is not offered.
+    button("koma")->click();
+    QTRY_VERIFY(m_window->state().Playing);
+    QMenu *menu = openMenu();
+    QVERIFY(!action("actionDetectGrid")->isEnabled());
+    QVERIFY(action("actionSave")->isEnabled());
+    menu->hide();
+    actions()->detectGrid();
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestViewActions::unsureDetectionKeepsTheBoxes()
+{
+    QImage flat(120, 90, QImage::Format_RGB32);
+    flat.fill(QColor(90, 120, 30));
+    open({save(*m_dir, u"flat.png"_s, flat)});
+    QSignalSpy finished(actions(), &ViewActions::detectionFinished);
+    triggerFromMenu("actionDetectGrid");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(box("TextTate")->text(), u"4"_s);
+    QCOMPARE(box("TextYoko")->text(), u"4"_s);
+    QCOMPARE(label("labelMaxNum"), u"16"_s);
+    auto *balloon = control<QLabel>(*m_window, "dropBalloon");
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->text(), u"分割数を判定できませんでした｡分割数はそのままです｡"_s);
+}
+
+QTEST_MAIN(TestViewActions)
+#include "tst_viewactions.moc"
