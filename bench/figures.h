@@ -10,22 +10,26 @@
 // alternating between the two so that a slow spell of the machine falls on both.
 namespace figures {
 
-// From the drop of one file on the thumbnail to the first cell painted, through the real window, against
-// Qt's image reader decoding the same file in the same process.
+// From the drop of one file on the thumbnail to its first cell painted, through the real window (the rest
+// of the picture is read before the next drop, untimed), against Qt's image reader decoding the same file
+// in the same process.
 [[nodiscard]] QList<bench::Row> dropToFirstCell(const inputs::Files &files);
 
-// Peak resident memory of a process that shows a cell of the 24 MP picture in the window, against a
-// bare Qt Widgets process that decodes the picture and shows one window.
+// Peak resident memory of a process that shows a cell of the 24 MP picture in the window, and of one that
+// plays through three 24 MP pictures, against a bare Qt Widgets process that decodes the picture and shows
+// it in a window.
 [[nodiscard]] QList<bench::Row> peakMemory(const inputs::Files &files);
 
-// One step to the next cell and its paint: on the 4 x 4 grid of the 24 MP picture, against the same
-// step on a picture of the cell's size cut 1 x 1, and against a bare paint of such a picture.
+// One step to the next cell and its paint on the 4 x 4 grid of the 24 MP picture, against a bare paint of
+// a picture of the cell's size.
 [[nodiscard]] QList<bench::Row> cellStep(const inputs::Files &files);
 
-// The timer's ticks while playing at 0.1 s through a burst in many files.
+// Playing at 0.1 s through three 24 MP pictures of 4 x 4: the timer's pace, and when each tick's cell is
+// painted, the ticks that go on into the next file included.
 [[nodiscard]] QList<bench::Row> playbackPacing(const inputs::Files &files);
 
-// From starting the process to its window shown, against a bare Qt Widgets window program.
+// From starting the process to its window shown, against a bare Qt Widgets window that shows one label
+// in the window's font.
 [[nodiscard]] QList<bench::Row> startUp();
 
 // The measurements taken in a process of their own: `arguments` are the mode and its file. Returns the

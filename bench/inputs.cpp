@@ -173,13 +173,6 @@ Files make(const QString &folder)
     }
     files.burst = dir.filePath(u"burst-640x480.jpg"_s);
     save(burst, files.burst, 90);
-    for (int i = 1; i <= 13; ++i) {
-        const QString copy = dir.filePath(u"burst-copy-%1.jpg"_s.arg(i, 2, 10, QChar(u'0')));
-        QFile::remove(copy);
-        if (!QFile::copy(files.burst, copy))
-            bench::fail(u"could not write %1"_s.arg(copy));
-        files.burstCopies.append(copy);
-    }
 
     QImage strip(16384, 1024, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);

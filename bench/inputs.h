@@ -14,7 +14,6 @@ struct Files
     QString cell; // 1500 x 1000 JPEG: one cell of the photo's 4 x 4 grid, as a picture of its own
     QString strip; // 16384 x 1024 PNG sprite strip with transparency, 16 frames of 1024 x 1024
     QString burst; // 640 x 480 JPEG, a 4 x 4 burst of 160 x 120 frames
-    QStringList burstCopies; // the burst under several names, for playback through many files
 };
 
 // Writes every input into `folder`.

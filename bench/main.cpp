@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         bench::fail(u"no temporary folder: %1"_s.arg(folder.errorString()));
     print(u"Making the pictures in %1 ...\n"_s.arg(folder.path()));
     const inputs::Files files = inputs::make(folder.path());
-    for (const QString &path : {files.photo, files.cell, files.strip, files.burst})
+    for (const QString &path : files.photos + QStringList {files.cell, files.strip, files.burst})
         print(u"  %1: %2 KiB\n"_s.arg(path.section(u'/', -1)).arg(QFile(path).size() / 1024));
 
     QList<bench::Row> rows;
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     measure("1", "drop to first cell", [&] { return figures::dropToFirstCell(files); });
     measure("2", "peak memory", [&] { return figures::peakMemory(files); });
     measure("3", "cell steps", [&] { return figures::cellStep(files); });
-    measure("4", "playback pacing (20 s)", [&] { return figures::playbackPacing(files); });
+    measure("4", "playback pacing (5 s)", [&] { return figures::playbackPacing(files); });
     measure("5", "start-up", [] { return figures::startUp(); });
 
     print(u"\n"_s + bench::textTable(rows));

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <mutex>
 
 #ifdef __GLIBC__

@@ -22,6 +22,9 @@ constexpr double RivalShare = 0.5;
 constexpr double NearMiss = 0.75;
 // Below this, no count of two or more looks like a grid at all.
 constexpr double NoGridScore = 0.45;
+// Cells this alike or more, and at least this long.
+constexpr double AlikeCells = 0.6;
+constexpr int AlikeCellLength = 16;
 
 // The count a known camera's layout suggests needs this much less evidence.
 constexpr double CameraBonus = 1.5;
@@ -80,52 +83,63 @@ bool GridAxis::nests(int smaller, int larger)
     return larger % smaller == 0;
 }
 
+bool GridAxis::plausible(const Counts &counts, int count) const
+{
+    if (!counts[size_t(count)].passes())
+        return false;
+    for (int smaller = 2; smaller < count; ++smaller) {
+        if (counts[size_t(smaller)].passes() && nests(smaller, count)
+            && likeness(count) > likeness(smaller) + LikenessMargin)
+            return false;
+    }
+    return true;
+}
+
+bool GridAxis::rivalled(const Counts &counts, int chosen) const
+{
+    const CountEvidence &best = counts[size_t(chosen)];
+    for (int count = 2; count <= m_maxCount; ++count) {
+        const CountEvidence &other = counts[size_t(count)];
+        if (count == chosen || other.strength < RivalShare * best.strength)
+            continue;
+        if (!nests(std::min(count, chosen), std::max(count, chosen))) {
+            if (plausible(counts, count) && other.weakest >= RivalShare * best.weakest)
+                return true;
+        } else if (count > chosen && likeness(count) <= likeness(chosen) + LikenessMargin
+            && (plausible(counts, count) || other.weakest >= NearMiss)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GridAxis::nothingNear(const Counts &counts) const
+{
+    for (int count = 2; count <= m_maxCount; ++count) {
+        const double weakest = counts[size_t(count)].weakest;
+        const bool alike = m_seams.length() / count >= AlikeCellLength && likeness(count) <= AlikeCells;
+        if (weakest >= NoGridScore || (alike && weakest >= NoGridScore / 2))
+            return false;
+    }
+    return true;
+}
+
 AxisGuess GridAxis::guess() const
 {
-    std::vector<CountEvidence> counts(size_t(std::max(m_maxCount, 1)) + 1);
+    Counts counts(size_t(std::max(m_maxCount, 1)) + 1);
     double strongest = 0;
     for (int count = 2; count <= m_maxCount; ++count) {
         counts[size_t(count)] = evidence(count);
         strongest = std::max(strongest, counts[size_t(count)].weakest);
     }
-    const auto plausible = [&](int count) {
-        if (!counts[size_t(count)].passes())
-            return false;
-        for (int smaller = 2; smaller < count; ++smaller) {
-            if (counts[size_t(smaller)].passes() && nests(smaller, count)
-                && likeness(count) > likeness(smaller) + LikenessMargin)
-                return false;
-        }
-        return true;
-    };
-    int chosen = 1;
+    int chosen = 0;
     for (int count = 2; count <= m_maxCount; ++count) {
-        if (plausible(count) && counts[size_t(count)].strength >= counts[size_t(chosen)].strength)
+        if (plausible(counts, count)
+            && (chosen == 0 || counts[size_t(count)].strength >= counts[size_t(chosen)].strength))
             chosen = count;
     }
-    if (chosen == 1) {
-        return {1, strongest, m_seams.hasContent() && strongest < NoGridScore};
-    }
-
-    // It is open which grid this is when another count whose seams are not among the chosen one's has
-    // nearly as much evidence, or when a finer one, that cuts the chosen cells in parts, passes or
-    // nearly passes with nearly as much.
+    if (chosen == 0)
+        return {1, strongest, m_seams.hasContent() && nothingNear(counts)};
     const double strength = counts[size_t(chosen)].strength;
-    bool rival = false;
-    for (int count = 2; count <= m_maxCount; ++count) {
-        const CountEvidence &other = counts[size_t(count)];
-        if (count == chosen)
-            continue;
-        if (nests(std::min(count, chosen), std::max(count, chosen))) {
-            rival = rival
-                || (count > chosen && (plausible(count) || (!other.passes() && other.weakest >= NearMiss))
-                    && other.strength >= RivalShare * strength
-                    && likeness(count) <= likeness(chosen) + LikenessMargin);
-        } else {
-            rival = rival
-                || (plausible(count) && other.strength >= RivalShare * strength
-                    && other.weakest >= RivalShare * counts[size_t(chosen)].weakest);
-        }
-    }
-    return {chosen, strength, !rival && strength >= SureStrength};
+    return {chosen, strength, strength >= SureStrength && !rivalled(counts, chosen)};
 }

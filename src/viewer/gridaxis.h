@@ -9,7 +9,8 @@
 struct AxisGuess
 {
     int count = 1;
-    double strength = 0.0; // the evidence for count (see CountEvidence), or for the strongest count when 1
+    // The strength of count (see CountEvidence); for 1, the weakest seam of the count that came nearest.
+    double strength = 0.0;
     bool sure = false;
 };
 
@@ -29,14 +30,27 @@ struct CountEvidence
 class GridAxis
 {
 public:
-    // likeness: see cellLikeness(); cells that look alike need less evidence of their seams, and so does
-    // cameraCount, the count a known camera's layout has along this axis (0 for none).
+    // profile is kept by reference. likeness: see cellLikeness(); cells that look alike need less evidence
+    // of their seams, and so does cameraCount, the count a known camera's layout has along this axis (0 for
+    // none).
     GridAxis(const AxisProfile &profile, int maxCount, std::vector<double> likeness, int cameraCount);
 
     [[nodiscard]] AxisGuess guess() const;
     [[nodiscard]] CountEvidence evidence(int count) const;
 
 private:
+    using Counts = std::vector<CountEvidence>; // by count
+
+    // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts
+    // that look less alike than those cells: a sprite's head, body and legs as three rows.
+    [[nodiscard]] bool plausible(const Counts &counts, int count) const;
+    // Whether another count comes close to the chosen one: one whose seams are not among the chosen ones,
+    // with half its strength and weakest seam; or a finer one, cutting its cells in parts nearly as alike,
+    // that passes or nearly passes with half its strength.
+    [[nodiscard]] bool rivalled(const Counts &counts, int chosen) const;
+    // Whether no count comes near passing, nor halfway with cells that look alike. (Shifted by a few
+    // pixels, any smooth picture looks alike: small cells say nothing so.)
+    [[nodiscard]] bool nothingNear(const Counts &counts) const;
     // Whether the larger count cuts every cell of the smaller one into parts.
     [[nodiscard]] static bool nests(int smaller, int larger);
     [[nodiscard]] double likeness(int count) const

@@ -1,5 +1,7 @@
 #include "viewer/intentqueue.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 void IntentQueue::post(Kind kind, std::function<void()> intent)

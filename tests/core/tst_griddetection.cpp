@@ -78,7 +78,7 @@ void TestGridDetection::findsTheGrid_data()
     QTest::addRow("photo 2x8 and a remainder") << withRemainder(photo(2, 8, {160, 90}, 11), {1, 7});
     QTest::addRow("photo 6x4 and a remainder, jpeg")
         << withRemainder(photo(6, 4, {100, 75}, 12, true), {5, 3});
-    // Wide enough that fewer rows are sampled than the thumbnail has.
+    // So wide that only every fourth row is sampled.
     QTest::addRow("photo 8x1 of 8000 x 500") << photo(8, 1, {1000, 500}, 13);
 
     QTest::addRow("sprites 8x1 clear") << sprites(8, 1, {48, 48}, Clear, 21);

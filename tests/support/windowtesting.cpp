@@ -105,7 +105,16 @@ bool settle(const QWidget &window, int timeoutMs)
     const auto *main = qobject_cast<const MainWindow *>(&window);
     if (!main)
         qFatal("settle() needs the main window");
-    return QTest::qWaitFor([main] { return main->isIdle(); }, timeoutMs);
+    if (main->isIdle())
+        return true;
+    // Looked at every millisecond, so that a drop read in a few milliseconds costs no more.
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer look; // wakes the wait below
+    look.setTimerType(Qt::PreciseTimer);
+    look.start(1);
+    while (!main->isIdle() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return main->isIdle();
 }
 
 Qt::DropAction dropData(QWidget *target, QMimeData *data)
