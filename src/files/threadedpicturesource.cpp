@@ -9,12 +9,9 @@
 #include <algorithm>
 #include <mutex>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 // Posts work to the source on its thread, for as long as the source lives. A post is made under the lock
-// that the source's end takes, so that nothing reaches a source on its way out.
+// that the source's end takes, so that nothing reaches a source on its way out: the source's end removes
+// what was posted to it before.
 class ThreadedPictureSource::Channel
 {
 public:
@@ -25,21 +22,34 @@ public:
     template<typename Delivery>
     void post(Delivery delivery)
     {
-        const std::lock_guard lock(m_mutex);
-        if (m_source)
-            QMetaObject::invokeMethod(
-                m_source, [source = m_source, delivery = std::move(delivery)] { delivery(*source); },
-                Qt::QueuedConnection);
+        const std::lock_guard lock(mutex());
+        if (!m_source)
+            return;
+        const auto deliver = [source = m_source, delivery = std::move(delivery)] {
+            // Made on another thread and handed over through Qt's event queue. Taking the lock it was
+            // posted under makes the hand-over plain to race detectors, which do not see Qt's own locks.
+            {
+                const std::lock_guard handedOver(mutex());
+            }
+            delivery(*source);
+        };
+        QMetaObject::invokeMethod(m_source, deliver, Qt::QueuedConnection);
     }
 
     void close()
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(mutex());
         m_source = nullptr;
     }
 
 private:
-    std::mutex m_mutex;
+    // One for every channel: its users hold it for no more than a post.
+    static std::mutex &mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+
     ThreadedPictureSource *m_source;
 };
 
@@ -121,21 +131,6 @@ Releases &releases()
     return pending;
 }
 
-// A decoder's buffers are freed into the allocator's arena of the thread that decoded, which keeps them:
-// they go back to the system when the thread's work is done.
-struct TrimmedAfter
-{
-    TrimmedAfter() = default;
-    TrimmedAfter(const TrimmedAfter &) = delete;
-    TrimmedAfter &operator=(const TrimmedAfter &) = delete;
-    ~TrimmedAfter()
-    {
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    }
-};
-
 } // namespace
 
 ThreadedPictureSource::ThreadedPictureSource(Load load, QObject *parent)
@@ -178,7 +173,6 @@ quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
 
 void ThreadedPictureSource::runSearch(const Work &work, const Request &request, const Load &load)
 {
-    const TrimmedAfter trimmed;
     releases().drop();
     QElapsedTimer clock;
     clock.start();
@@ -207,7 +201,6 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
             return;
         }
         helperThreads().start([work, index, path = file.nativePath, plan = *plan, gate] {
-            const TrimmedAfter trimmed;
             runFirstCell(work, index, path, plan, gate);
         });
     };
