@@ -51,7 +51,7 @@ PictureSource::Request FileListModel::request(Direction direction) const
 
 void FileListModel::takeDrop(QList<ListedFile> files)
 {
-    m_viewer.intents().post(IntentQueue::Kind::Drop, [this, files = std::move(files)]() mutable {
+    m_viewer.intents().post([this, files = std::move(files)]() mutable {
         static_assert(droppedfiles::MaxFiles <= std::numeric_limits<qint16>::max());
         const bool cut = files.size() > droppedfiles::MaxFiles;
         if (cut)
@@ -79,7 +79,7 @@ void FileListModel::takeDrop(QList<ListedFile> files)
 
 void FileListModel::firstFile()
 {
-    m_viewer.intents().post(IntentQueue::Kind::Step, [this] {
+    m_viewer.intents().post([this] {
         read(request(Direction::FromStart), [this](const PictureSource::Result &found) {
             if (found.index < 0)
                 return;
@@ -139,7 +139,7 @@ void FileListModel::step(Direction direction, Done done)
 // from, the cell still on screen.
 void FileListModel::showNextFile()
 {
-    m_viewer.intents().post(IntentQueue::Kind::Step, [this] {
+    m_viewer.intents().post([this] {
         nextFile([this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
@@ -151,7 +151,7 @@ void FileListModel::showNextFile()
 
 void FileListModel::showPreviousFile()
 {
-    m_viewer.intents().post(IntentQueue::Kind::Step, [this] {
+    m_viewer.intents().post([this] {
         previousFile([this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
@@ -169,7 +169,7 @@ void FileListModel::read(PictureSource::Request request, Then then)
     step.request = std::move(request);
     step.then = std::move(then);
     m_step = std::move(step);
-    m_step->resume = m_viewer.intents().wait([this] { abandonStep(); });
+    m_step->resume = m_viewer.intents().wait();
     if (readAheadMatches(m_step->request)) {
         useReadAhead(token);
         return;
@@ -236,21 +236,6 @@ void FileListModel::finishStep(const PictureSource::Result &found)
         m_source.release(std::exchange(m_previous, {}));
     startReadAhead();
     step.resume();
-}
-
-void FileListModel::abandonStep()
-{
-    if (!m_step)
-        return;
-    Step step = std::move(*m_step);
-    m_step.reset();
-    m_source.cancel(step.reading);
-    if (m_ahead && m_ahead->waitingStep == step.token)
-        m_ahead->waitingStep = 0;
-    if (step.previewed >= 0)
-        restoreScreen();
-    if (step.progressShown)
-        Q_EMIT dropNotice(QString());
 }
 
 bool FileListModel::readAheadMatches(const PictureSource::Request &request) const

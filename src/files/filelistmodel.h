@@ -28,7 +28,8 @@ public:
     // Intents, in the viewer's queue.
     // Shows the first readable one of the dropped files, which then replace the list. A drop of which no
     // file can be taken changes nothing; a notice says so, and says when a drop had more files than the
-    // list holds (the first ones are kept). A drop abandons the reading of the list before it.
+    // list holds (the first ones are kept). A drop that comes while an earlier one is read waits for it:
+    // the later drop stands if it holds a readable file, the earlier one's outcome otherwise.
     void takeDrop(QList<ListedFile> files);
     // The first readable file of the list, shown from its first cell; the grid boxes unlock.
     void firstFile();
@@ -64,7 +65,7 @@ private:
     // The reading the running intent waits for.
     struct Step
     {
-        quint64 token = 0; // tells this step's answers from those of an abandoned one
+        quint64 token = 0; // tells this step's answers from those of a reading cancelled
         quint64 reading = 0; // the source's search or check under way
         PictureSource::Request request;
         int previewed = -1; // the entry whose first cell is on screen
@@ -87,7 +88,6 @@ private:
     void read(PictureSource::Request request, Then then);
     void startSearch(quint64 token);
     void finishStep(const PictureSource::Result &result);
-    void abandonStep();
     [[nodiscard]] bool isCurrent(quint64 token) const { return m_step && m_step->token == token; }
     void restoreScreen();
 

@@ -1,5 +1,7 @@
 #include "main_window/commandline.h"
 
+#include "viewer/countreading.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -142,7 +144,8 @@ bool readGrid(const QString &value, CommandLine &line)
         if (at >= 0) {
             line.columnsText = value.first(at);
             line.rowsText = value.sliced(at + 1);
-            return true;
+            // A grid of more cells than can be counted would never be cut.
+            return bool(multiplyCounts(boxCount(*line.columnsText), boxCount(*line.rowsText)));
         }
     }
     return false;
@@ -189,8 +192,9 @@ CommandLine parse(const QList<QByteArray> &arguments, const QByteArray &workingD
     }
 
     if (parser.isSet(GridOption) && !readGrid(plainText(parser.value(GridOption)), line))
-        return failed(u"--grid takes COLUMNSxROWS, such as 3x2, or auto; not '%1'."_s.arg(
-            plainText(parser.value(GridOption))));
+        return failed(
+            u"--grid takes COLUMNSxROWS of at most 32767 cells, such as 3x2, or auto; not '%1'."_s.arg(
+                plainText(parser.value(GridOption))));
     if (parser.isSet(IntervalOption))
         line.intervalText = plainText(parser.value(IntervalOption));
 

@@ -5,6 +5,7 @@
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
+#include "main_window/inputhold.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
 #include "main_window/viewactions.h"
@@ -19,13 +20,13 @@
 #include "viewer/thumbnailview.h"
 #include "viewer/viewermodel.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -79,6 +80,8 @@ MainWindow::MainWindow(QWidget *parent)
                         .balloonAnchor = m_thumbnail},
         *m_viewer, *m_playback, this);
     connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
+    // Input that comes while a file is read waits for it, as it would if the reading held the window.
+    new InputHold(*this, m_viewer->intents(), this);
     // The thumbnail's black start-up picture is the picture of the current file until one loads.
     m_viewer->setPicture(resourcepictures::image(u"image1_black"_s));
     updateEnabledControls();
@@ -295,7 +298,11 @@ void MainWindow::connectPlayback()
 {
     connect(m_playButton, &QPushButton::clicked, m_playback, &PlaybackModel::toggle);
     // The play/stop button is the window's cancel button: Esc presses it.
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, m_playButton, &QPushButton::click);
+    auto *escape = new QAction(this);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, m_playButton, &QPushButton::click);
+    addAction(escape);
     connect(m_playback, &PlaybackModel::playingChanged, m_playButton, [this](bool playing) {
         m_playButton->setIcon(m_playFaces.picture(playing ? ImageList::Stop : ImageList::Play));
     });

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QPromise>
 #include <QPushButton>
-#include <QShortcut>
 #include <QThreadPool>
 
 #include "files/dropballoon.h"
@@ -99,10 +98,12 @@ void ViewActions::createButtonKeys()
     // disabled button.
     const auto press = [this](const QKeySequence &key, QPushButton *button, bool repeats) {
         m_buttonKeys.append(key);
-        auto *shortcut = new QShortcut(key, m_controls.window);
-        shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setAutoRepeat(repeats);
-        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        auto *action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(repeats);
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+        m_controls.window->addAction(action);
     };
     press(QKeySequence(Qt::Key_PageDown), m_controls.nextCell, true);
     press(QKeySequence(Qt::Key_PageUp), m_controls.previousCell, true);
@@ -111,10 +112,12 @@ void ViewActions::createButtonKeys()
     press(QKeySequence(Qt::CTRL | Qt::Key_Home), m_controls.firstFile, false);
     press(QKeySequence(Qt::CTRL | Qt::Key_P), m_controls.play, false);
 
-    auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), m_controls.window);
-    fullScreen->setContext(Qt::WindowShortcut);
+    auto *fullScreen = new QAction(this);
+    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    fullScreen->setShortcutContext(Qt::WindowShortcut);
     fullScreen->setAutoRepeat(false);
-    connect(fullScreen, &QShortcut::activated, this, &ViewActions::toggleFullScreen);
+    connect(fullScreen, &QAction::triggered, this, &ViewActions::toggleFullScreen);
+    m_controls.window->addAction(fullScreen);
 
     // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same.
     for (QLineEdit *box : {m_controls.columnsBox, m_controls.rowsBox, m_controls.intervalBox})
@@ -320,14 +323,17 @@ void ViewActions::detectGrid()
             updateActions();
             // A guess about a file no longer shown, or given while another is read, or for boxes locked
             // meanwhile, is dropped.
-            const bool stillCurrent = m_viewer.picture().cacheKey() == key && m_detect->isEnabled();
-            if (stillCurrent && guess.sure) {
-                m_controls.columnsBox->setText(QString::number(guess.columns));
-                m_controls.rowsBox->setText(QString::number(guess.rows));
-            } else if (stillCurrent) {
-                m_controls.balloon->showAt(m_controls.balloonAnchor, GridUnsure);
-            }
-            Q_EMIT detectionFinished(stillCurrent && guess.sure);
+            // The boxes are written as typing would write them: after any input that waits for a file.
+            m_viewer.intents().post([this, key, guess] {
+                const bool stillCurrent = m_viewer.picture().cacheKey() == key && m_detect->isEnabled();
+                if (stillCurrent && guess.sure) {
+                    m_controls.columnsBox->setText(QString::number(guess.columns));
+                    m_controls.rowsBox->setText(QString::number(guess.rows));
+                } else if (stillCurrent) {
+                    m_controls.balloon->showAt(m_controls.balloonAnchor, GridUnsure);
+                }
+                Q_EMIT detectionFinished(stillCurrent && guess.sure);
+            });
         });
 }
 

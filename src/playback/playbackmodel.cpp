@@ -27,7 +27,7 @@ bool PlaybackModel::isPlaying() const
 
 void PlaybackModel::toggle()
 {
-    m_viewer.intents().post(IntentQueue::Kind::Setting, [this] { startOrStop(); });
+    m_viewer.intents().post([this] { startOrStop(); });
 }
 
 void PlaybackModel::startOrStop()
@@ -53,20 +53,22 @@ void PlaybackModel::startOrStop()
 
 void PlaybackModel::tick()
 {
-    m_viewer.intents().post(IntentQueue::Kind::Tick, [this] { step(); });
+    m_viewer.intents().postTick([this] { step(); });
 }
 
 void PlaybackModel::step()
 {
     ViewerState &state = m_viewer.state();
+    // The timer runs exactly while playing: a tick that waited behind a stop is no tick.
+    if (!state.Playing)
+        return;
     const int next = state.PicNum + 1; // below MaxNum before, so it fits
     if (next < state.MaxNum) {
         state.PicNum = qint16(next);
         m_viewer.showCurrentCell();
         return;
     }
-    // The next file is read before anything changes: a drop that abandons the reading finds the record
-    // as it was.
+    // The next file is read before anything changes.
     m_files.nextFile([this](bool taken) {
         ViewerState &state = m_viewer.state();
         state.PicNum = 0;

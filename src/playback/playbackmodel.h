@@ -20,6 +20,8 @@ public:
     PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, QObject *parent = nullptr);
 
     [[nodiscard]] bool isPlaying() const;
+    // Whether the timer runs: its ticks come only then.
+    [[nodiscard]] bool isTicking() const { return m_timer.isActive(); }
     // The timer ("Timer1"); tests may call tick() by hand instead of waiting for it.
     [[nodiscard]] QTimer &timer() { return m_timer; }
 

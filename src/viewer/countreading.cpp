@@ -22,3 +22,9 @@ std::optional<qint16> multiplyCounts(qint16 a, qint16 b)
         return std::nullopt;
     return static_cast<qint16>(product);
 }
+
+qint16 boxCount(const QString &text, const QLocale &locale)
+{
+    const std::optional<qint16> count = readCount(text, locale);
+    return count && *count >= 1 ? *count : qint16(1);
+}

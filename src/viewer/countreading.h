@@ -12,3 +12,7 @@
 
 // The product of two counts, or nothing when it leaves the signed 16-bit range.
 [[nodiscard]] std::optional<qint16> multiplyCounts(qint16 a, qint16 b);
+
+// The count a grid box stands for once its rules have judged its text: the count read, or 1 where the
+// text is no count or one below 1 (the box then reads "1").
+[[nodiscard]] qint16 boxCount(const QString &text, const QLocale &locale = QLocale());

@@ -12,12 +12,12 @@ GridModel::GridModel(ViewerModel &viewer, QObject *parent)
 
 void GridModel::columnsEdited(const QString &text)
 {
-    m_viewer.intents().post(IntentQueue::Kind::Setting, [this, text] { edited(Axis::Columns, text); });
+    m_viewer.intents().post([this, text] { edited(Axis::Columns, text); });
 }
 
 void GridModel::rowsEdited(const QString &text)
 {
-    m_viewer.intents().post(IntentQueue::Kind::Setting, [this, text] { edited(Axis::Rows, text); });
+    m_viewer.intents().post([this, text] { edited(Axis::Rows, text); });
 }
 
 void GridModel::edited(Axis axis, const QString &text)

@@ -2,70 +2,88 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
-void IntentQueue::post(Kind kind, std::function<void()> intent)
+void IntentQueue::post(std::function<void()> intent)
 {
-    if (kind == Kind::Drop)
-        abandonForDrop();
-    const auto tick = [](const Queued &queued) {
-        return queued.kind == Kind::Tick;
-    };
-    if (kind == Kind::Tick && std::any_of(m_queued.begin(), m_queued.end(), tick))
+    if (!holdsBack()) {
+        run(intent);
         return;
-    m_queued.push_back({kind, std::move(intent)});
-    drain();
+    }
+    if (m_draining && m_running > 0) {
+        // Given by the intent that runs now, after it started a reading: the rest of its handling.
+        m_queued.insert(m_queued.begin() + std::ptrdiff_t(m_insertAt++), std::move(intent));
+    } else {
+        m_queued.push_back(std::move(intent));
+    }
+    updateIdle();
 }
 
-std::function<void()> IntentQueue::wait(std::function<void()> abandon)
+void IntentQueue::postTick(std::function<void()> tick)
+{
+    if (holdsBack() || m_tick) {
+        m_tick = std::move(tick); // one tick waits at most, as a timer message is made once
+        updateIdle();
+        return;
+    }
+    run(tick);
+}
+
+std::function<void()> IntentQueue::wait()
 {
     m_waiting = ++m_lastWait;
-    m_abandon = std::move(abandon);
+    updateIdle();
     return [queue = QPointer<IntentQueue>(this), wait = m_waiting] {
         if (queue)
             queue->resume(wait);
     };
 }
 
-void IntentQueue::abandonForDrop()
+void IntentQueue::run(const std::function<void()> &intent)
 {
-    if (m_waiting != 0) {
-        m_waiting = 0;
-        const std::function<void()> abandon = std::move(m_abandon);
-        m_abandon = {};
-        if (abandon)
-            abandon();
-    }
-    std::erase_if(m_queued, [](const Queued &queued) { return queued.kind != Kind::Setting; });
+    ++m_running;
+    intent();
+    --m_running;
+    drain();
 }
 
 void IntentQueue::resume(quint64 wait)
 {
     if (wait != m_waiting)
-        return; // abandoned, or resumed already
+        return; // resumed already
     m_waiting = 0;
-    m_abandon = {};
     drain();
 }
 
 void IntentQueue::drain()
 {
-    // An intent that posts or resumes while it runs leaves the rest to the loop that runs it.
-    if (m_running)
+    // A reading that ends while an intent runs, or an intent that ends inside the loop below, leaves the
+    // rest to the loop that is already running.
+    if (m_draining || m_running > 0) {
+        updateIdle();
         return;
-    while (m_waiting == 0 && !m_queued.empty()) {
-        Queued next = std::move(m_queued.front());
-        m_queued.pop_front();
-        m_running = true;
-        next.intent();
-        m_running = false;
     }
+    m_draining = true;
+    while (m_waiting == 0) {
+        std::function<void()> next;
+        if (!m_queued.empty()) {
+            next = std::move(m_queued.front());
+            m_queued.pop_front();
+        } else if (m_tick) {
+            next = std::exchange(m_tick, {});
+        } else {
+            break;
+        }
+        m_insertAt = 0;
+        ++m_running;
+        next();
+        --m_running;
+    }
+    m_draining = false;
     updateIdle();
 }
 
 void IntentQueue::updateIdle()
 {
-    const bool idle = !m_running && m_waiting == 0 && m_queued.empty();
+    const bool idle = m_running == 0 && m_waiting == 0 && m_queued.empty() && !m_tick;
     if (idle == m_idle)
         return;
     m_idle = idle;

@@ -5,33 +5,36 @@
 #include <deque>
 #include <functional>
 
-// The order in which the intents of the window reach the rules. An intent runs at once when nothing is
-// pending. One that arrives while an earlier intent waits for a file to be read waits behind it, and the
-// waiting intents then run in the order they came, each to its end (the readings it waits for included)
-// before the next: what is shown and counted is what the same intents give one after the other without
-// any wait. A drop is the exception: it abandons the reading waited for and the steps queued behind it.
+// The order in which the events of the window reach the rules. The rules are written as if every event
+// were handled to its end, the reading of a file included, before the next one: this queue keeps that
+// true while files are read off the window's thread. An event runs at once when nothing waits. Once one
+// has started a reading (wait()), everything given after it waits, and runs in the order it came, each
+// to its end, when the reading is over. The window gives its held input here too (clicks, keys, typing),
+// so that a box's text changes only when its keys are delivered.
+//
+// Ticks of the playback timer are the one exception to first come, first served: as a window system
+// delivers timer messages only once no other message waits, a tick that comes while anything waits runs
+// after everything else given, and of the ticks that come meanwhile only one is kept.
 class IntentQueue : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Kind {
-        Setting, // a change of a grid box, play and stop: kept when a drop comes
-        Step, // a cell or file step, the reset: about the list being read, dropped when a drop comes
-        Tick, // a playback tick: a step, of which one at most waits (a timer blocked in a handler fires once)
-        Drop, // abandons the reading waited for and the steps, ticks and drops queued; runs after the
-              // settings
-    };
-
     using QObject::QObject;
 
-    void post(Kind kind, std::function<void()> intent);
+    // Runs the intent now, when nothing waits; otherwise after everything given before it. An intent given
+    // while a queued one runs is part of that one's handling: it runs at once, or, if that one has started
+    // a reading meanwhile, right after it, before the intents queued behind.
+    void post(std::function<void()> intent);
+    // A tick of the playback timer.
+    void postTick(std::function<void()> tick);
 
-    // Called by the intent that runs now when it has started a reading: it ends, and the intents behind it
-    // run, only once the returned function is called. When a drop abandons it, `abandon` runs instead and
-    // a later call of the returned function does nothing.
-    [[nodiscard]] std::function<void()> wait(std::function<void()> abandon);
+    // Called by the intent that runs now when it starts a reading: the intents given from then on wait
+    // until the returned function has been called.
+    [[nodiscard]] std::function<void()> wait();
 
+    // Whether an intent given now would wait.
+    [[nodiscard]] bool holdsBack() const { return m_waiting != 0 || (m_running == 0 && !m_queued.empty()); }
     // Nothing runs, waits or is queued.
     [[nodiscard]] bool isIdle() const { return m_idle; }
 
@@ -39,21 +42,17 @@ Q_SIGNALS:
     void idleChanged(bool idle);
 
 private:
-    struct Queued
-    {
-        Kind kind;
-        std::function<void()> intent;
-    };
-
-    void abandonForDrop();
+    void run(const std::function<void()> &intent);
     void resume(quint64 wait);
     void drain();
     void updateIdle();
 
-    std::deque<Queued> m_queued;
-    bool m_running = false; // an intent is on the stack
+    std::deque<std::function<void()>> m_queued;
+    std::function<void()> m_tick; // the one tick that waits, if any
+    int m_running = 0; // intents on the stack
+    bool m_draining = false;
+    std::size_t m_insertAt = 0; // where an intent given by the queued one that runs now is queued
     quint64 m_waiting = 0; // the wait in force, 0 when none
     quint64 m_lastWait = 0;
-    std::function<void()> m_abandon;
     bool m_idle = true;
 };

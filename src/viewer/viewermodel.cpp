@@ -28,6 +28,10 @@ std::optional<CellGrid> ViewerModel::nextCut() const
 
 bool ViewerModel::split()
 {
+    // The list is taken with its first readable file: before that there is no picture to cut, whatever
+    // the boxes say, and the window keeps its start-up captions.
+    if (m_state.FileMax == 0)
+        return false;
     m_clip.setPicture(m_picture);
     const std::optional<qint16> columns = readCount(m_columnsText);
     if (!columns)
@@ -66,7 +70,9 @@ bool ViewerModel::showCurrentCell()
 
 void ViewerModel::nextCell()
 {
-    m_intents.post(IntentQueue::Kind::Step, [this] {
+    m_intents.post([this] {
+        if (m_state.MaxNum < 1)
+            return; // no grid has been cut yet
         const int next = m_state.PicNum + 1;
         m_state.PicNum = next >= m_state.MaxNum ? 0 : qint16(next);
         showCurrentCell();
@@ -75,7 +81,9 @@ void ViewerModel::nextCell()
 
 void ViewerModel::previousCell()
 {
-    m_intents.post(IntentQueue::Kind::Step, [this] {
+    m_intents.post([this] {
+        if (m_state.MaxNum < 1)
+            return;
         const int previous = m_state.PicNum - 1;
         m_state.PicNum = previous < 0 ? qint16(m_state.MaxNum - 1) : qint16(previous);
         showCurrentCell();

@@ -128,12 +128,15 @@ struct HeldSource : PictureSource
     QList<Held> held; // searches started and not yet answered, oldest first
     QList<quint64> cancelled;
     quint64 last = 0;
+    std::function<void(const Request &request)> started = [](const Request &) {
+    };
 
     explicit HeldSource(FakeLoader &fake)
         : loader(fake)
     { }
     quint64 search(Request request, Handlers handlers) override
     {
+        started(request);
         held.append({++last, std::move(request), std::move(handlers)});
         return last;
     }
@@ -149,10 +152,10 @@ struct HeldSource : PictureSource
     }
     void release(QImage) override { }
 
-    // Answers the oldest search held, through the fake loader.
-    void finish()
+    // Answers the oldest search held (or the one at `index`), through the fake loader.
+    void finish(qsizetype index = 0)
     {
-        const Held search = held.takeFirst();
+        const Held search = held.takeAt(index);
         search.handlers.done(loader.search(search.request));
     }
 };

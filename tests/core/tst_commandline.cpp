@@ -110,6 +110,8 @@ void TestCommandLine::boxTexts_data()
     QTest::addRow("multiplication sign")
         << QList<QByteArray> {"--grid", "3×2"} << u"3"_s << u"2"_s << false << u"-"_s;
     // The boxes judge the texts: they are handed over as they stand.
+    QTest::addRow("the most cells counted")
+        << QList<QByteArray> {"--grid", "0x32767"} << u"0"_s << u"32767"_s << false << u"-"_s;
     QTest::addRow("0x3 as typed") << QList<QByteArray> {"--grid", "0x3"} << u"0"_s << u"3"_s << false
                                   << u"-"_s;
     QTest::addRow("fraction, empty side")
@@ -184,6 +186,9 @@ void TestCommandLine::refused_data()
 
     QTest::addRow("grid without separator") << QList<QByteArray> {"--grid", "3"} << u"'3'"_s;
     QTest::addRow("grid without value") << QList<QByteArray> {"--grid"} << u"grid"_s;
+    QTest::addRow("more cells than can be counted")
+        << QList<QByteArray> {"--grid", "10000x10000"} << u"32767"_s;
+    QTest::addRow("200 x 200") << QList<QByteArray> {"--grid", "200x200"} << u"'200x200'"_s;
     QTest::addRow("unknown option") << QList<QByteArray> {"--zoom", "/a.jpg"} << u"zoom"_s;
     // Qt's own options are none of the program's: they never reach Qt, which would take a file's name.
     QTest::addRow("Qt's option") << QList<QByteArray> {"-platform", "offscreen"} << u"p"_s;

@@ -72,7 +72,9 @@ private Q_SLOTS:
     void intentsBehindAReadingGiveWhatTheyGiveWithout_data();
     void intentsBehindAReadingGiveWhatTheyGiveWithout();
     void nothingMovesWhileTheFileIsRead();
-    void dropAbandonsTheReadingAndTheStepsBehindIt();
+    void dropsAreTakenInTurn_data();
+    void dropsAreTakenInTurn();
+    void stopBehindAReadingEndsTheTicks();
     void ticksWaitingForAFileCollapseIntoOne();
     void firstCellShowsUntilTheFileIsTaken();
     void firstCellOfAFileRefusedIsWithdrawn_data();
@@ -150,31 +152,60 @@ void TestReadingOrder::nothingMovesWhileTheFileIsRead()
     QVERIFY(m.viewer.intents().isIdle());
 }
 
-void TestReadingOrder::dropAbandonsTheReadingAndTheStepsBehindIt()
+void TestReadingOrder::dropsAreTakenInTurn_data()
 {
+    QTest::addColumn<Outcomes>("later");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("fileMax");
+    // The steps between the drops act on the earlier list, which then stands unless the later one holds a
+    // readable file.
+    QTest::addRow("later drop readable") << Outcomes {I, L} << u"f1c0 1/8 2/2"_s << 2;
+    QTest::addRow("later drop holds nothing readable") << Outcomes {I, I} << u"f11c1 2/8 2/3"_s << 3;
+}
+
+void TestReadingOrder::dropsAreTakenInTurn()
+{
+    QFETCH(Outcomes, later);
+    QFETCH(QString, screen);
+    QFETCH(int, fileMax);
+
     HeldModels m;
-    m.drop({L, L, L});
+    m.drop({L});
     m.source.finish();
+    QList<ListedFile> earlier;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray path = "e" + QByteArray::number(i);
+        m.loader.results.insert(path, {L, modelfixture::gridPicture(10 + i, 2, 4)});
+        earlier.append({path, QString::fromLatin1(path)});
+    }
+    m.files.takeDrop(earlier);
     m.files.showNextFile();
-    const quint64 step = m.source.held.first().id;
-    m.viewer.nextCell();
     m.grid.columnsEdited(u"2"_s);
-    m.files.firstFile();
     m.viewer.nextCell();
-
-    const QList<ListedFile> second = m.list({I, L}, 2, 4);
-    m.files.takeDrop(second);
-    QVERIFY(m.source.cancelled.contains(step));
-    QCOMPARE(m.source.held.size(), 1);
-    QCOMPARE(m.source.held.first().request.files, second);
-    // The grid change stays: the box shows it. The steps were about the list that goes.
-    QCOMPARE(m.state().MaxNum, 8);
-    QCOMPARE(m.state().FileNum, 0);
-
-    m.source.finish();
-    QCOMPARE(m.state().FileList, second);
-    QCOMPARE(m.screen(), u"f1c0 1/8 2/2"_s);
+    m.files.takeDrop(m.list(later, 2, 4));
+    QVERIFY(m.source.cancelled.isEmpty());
+    answerAll(m);
+    QCOMPARE(m.screen(), screen);
+    QCOMPARE(m.state().FileMax, fileMax);
     QVERIFY(m.viewer.intents().isIdle());
+}
+
+void TestReadingOrder::stopBehindAReadingEndsTheTicks()
+{
+    // Playing a 1 x 1 grid: a tick reads the next file, a stop comes meanwhile and the timer ticks again
+    // before the file is there. The tick behind the stop is no tick, and the stop stays a stop.
+    HeldModels m;
+    m.setGridTexts(u"1"_s, u"1"_s);
+    m.drop({L, L, L}, 1, 1);
+    m.source.finish();
+    m.playback.toggle();
+    m.playback.tick(); // reads file 1 (ahead)
+    m.playback.toggle();
+    m.playback.tick();
+    answerAll(m);
+    QVERIFY(!m.state().Playing);
+    QVERIFY(!m.playback.isTicking());
+    QCOMPARE(m.screen(), u"f1c0 1/1 2/3"_s);
 }
 
 void TestReadingOrder::ticksWaitingForAFileCollapseIntoOne()

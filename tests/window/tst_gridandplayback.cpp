@@ -38,6 +38,8 @@ private Q_SLOTS:
     void stepsAndDropsDuringPlayback();
     void closingWhilePlayingEndsWithoutAnotherTick();
     void escapePressesThePlayButton();
+    void typingDuringAReadingWaitsForIt();
+    void playDuringAReadingLocksTheGridFirst();
 
 private:
     QLineEdit *box(const char *name) const { return control<QLineEdit>(*m_window, name); }
@@ -73,6 +75,13 @@ private:
         return true;
     }
     QStringList dropTextAndTwoPictures();
+    // Drops the pictures on the thumbnail and leaves them being read: the reading's answer comes through
+    // the event loop, which runs only once the test settles the window.
+    void startReading(const QStringList &files)
+    {
+        dragAndDrop(thumbnail(*m_window), fileUrls(files), Qt::CopyAction);
+        QVERIFY(!m_window->isIdle());
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
@@ -332,6 +341,40 @@ void TestGridAndPlayback::escapePressesThePlayButton()
     QVERIFY(m_window->state().Playing);
     QTest::keyClick(box("TextTate"), Qt::Key_Escape);
     QVERIFY(!m_window->state().Playing);
+}
+
+void TestGridAndPlayback::typingDuringAReadingWaitsForIt()
+{
+    // The keys reach the box once the file is read, as they would had the reading held the window: the
+    // emptied box is corrected to "1" before the 3 is typed after it.
+    const QStringList files = dropTextAndTwoPictures();
+    startReading({files.at(2)});
+    QLineEdit *columns = box("TextTate");
+    columns->setFocus();
+    columns->selectAll();
+    QTest::keyClick(columns, Qt::Key_Backspace);
+    QTest::keyClick(columns, Qt::Key_3);
+    QCOMPARE(columns->text(), u"4"_s); // nothing delivered yet
+    QVERIFY(settle(*m_window));
+    QCOMPARE(columns->text(), u"13"_s);
+    QCOMPARE(label("labelMaxNum"), u"52"_s);
+    clickArrow("UpDownTate", "up");
+    QCOMPARE(columns->text(), u"14"_s);
+}
+
+void TestGridAndPlayback::playDuringAReadingLocksTheGridFirst()
+{
+    const QStringList files = dropTextAndTwoPictures();
+    startReading({files.at(2)});
+    QTest::mouseClick(control<QPushButton>(*m_window, "koma"), Qt::LeftButton);
+    QVERIFY(gridUnlocked()); // the click waits for the reading
+    QLineEdit *columns = box("TextTate");
+    QTest::keyClick(columns, Qt::Key_2);
+    QVERIFY(settle(*m_window));
+    QVERIFY(m_window->state().Playing);
+    QVERIFY(!gridUnlocked());
+    QCOMPARE(columns->text(), u"4"_s);
+    QCOMPARE(label("labelMaxNum"), u"16"_s);
 }
 
 QTEST_MAIN(TestGridAndPlayback)

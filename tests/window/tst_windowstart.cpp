@@ -70,6 +70,7 @@ class TestWindowStart : public QObject
 private Q_SLOTS:
     void filesAreTakenAsADropOfThem();
     void nothingNamedChangesNothing();
+    void gridWithoutAReadableFileKeepsTheStart();
     void boxesJudgeTheTexts_data();
     void boxesJudgeTheTexts();
     void detectedGridGoesIntoTheBoxes_data();
@@ -117,6 +118,26 @@ void TestWindowStart::nothingNamedChangesNothing()
     QCOMPARE(text(window, "textInterval"), u"0.5"_s);
     QCOMPARE(text(window, "labelMaxNum"), u"16"_s);
     QVERIFY(cellView(window)->cell().rect.isEmpty());
+}
+
+void TestWindowStart::gridWithoutAReadableFileKeepsTheStart()
+{
+    // Nothing is cut before a file is taken: the boxes hold the texts given, the labels their captions.
+    CommandLine line;
+    line.columnsText = u"3"_s;
+    line.rowsText = u"2"_s;
+    line.files = {listed(writeFile(m_dir, u"notes.txt"_s, "no picture"_ba))};
+    const Started started(line, false);
+    const MainWindow &window = *started.window;
+    QVERIFY(settle(window));
+    QCOMPARE(window.state().FileMax, 0);
+    QCOMPARE(text(window, "TextTate"), u"3"_s);
+    QCOMPARE(text(window, "TextYoko"), u"2"_s);
+    QCOMPARE(text(window, "labelMaxNum"), u"16"_s);
+    QCOMPARE(text(window, "labelPicNum"), u"1/1"_s);
+    QCOMPARE(text(window, "labelFileNum"), u"1/1"_s);
+    QVERIFY(cellView(window)->cell().rect.isEmpty());
+    QCOMPARE(window.state().MaxNum, 0);
 }
 
 void TestWindowStart::boxesJudgeTheTexts_data()

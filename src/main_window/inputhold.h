@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class IntentQueue;
+class QEvent;
+class QKeyEvent;
+class QWidget;
+
+// Holds the user's input to the window while the rules wait for a file to be read, and delivers it, in
+// order, once the reading is over, to the controls it was meant for: what the window shows and counts is
+// then what the same input gives one event after the other, the readings included. A box's text changes
+// when its keys are delivered, not before; a click on PLAY locks the grid boxes before a key typed after
+// it reaches them. Input is held in the intent queue, behind the intents that wait, and so before a tick
+// of the playback timer that came meanwhile.
+//
+// What the window system sends to the window is held before the window hands it to a control, so that
+// the control under the pointer, the focus and the shortcut a key means are found when it is delivered.
+// Input sent to a control directly (as the test library does) is held as it was sent.
+class InputHold : public QObject
+{
+    Q_OBJECT
+
+public:
+    InputHold(QWidget &window, IntentQueue &queue, QObject *parent = nullptr);
+    ~InputHold() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    [[nodiscard]] bool isForTheWindow(QObject *receiver) const;
+    void deliver(const QPointer<QObject> &receiver, QEvent *event);
+    // What a key means once it is delivered: a control's own key, or a shortcut of the window.
+    [[nodiscard]] bool triggerShortcut(QWidget *target, QKeyEvent *key);
+    void giveClickFocus(QEvent *press);
+
+    QWidget &m_window;
+    IntentQueue &m_queue;
+};
