@@ -98,6 +98,7 @@ class TestExportFolder : public QObject
 
 private Q_SLOTS:
     void replacedNameNeverLeadsOutside();
+    void nameTakenMeanwhileIsNeverReplaced();
     void folderExchangedDuringAnExport();
     void fullDiskNamesItsCauseAndLeavesNothing_data();
     void fullDiskNamesItsCauseAndLeavesNothing();
@@ -142,9 +143,9 @@ void TestExportFolder::replacedNameNeverLeadsOutside()
     int attempts = 0;
     QElapsedTimer clock;
     clock.start();
-    // About 3 000 saves; a writer that follows the link once in a hundred saves is caught in all but a
-    // vanishing share of runs.
-    while (attempts < 3000 && clock.elapsed() < 1500 && contents(outside) == "keep") {
+    // At least 300 saves and up to 2 000 in a second (a replacement waits for the disk): a writer that
+    // follows the link once in a hundred saves is caught in nearly every run.
+    while (attempts < 2000 && (attempts < 300 || clock.elapsed() < 1000) && contents(outside) == "keep") {
         saved += CellExport::saveCell(cell, target, Format::Png, Overwrite::Replace).ok();
         ++attempts;
     }
@@ -159,6 +160,50 @@ void TestExportFolder::replacedNameNeverLeadsOutside()
         left.removeAll(name);
     QCOMPARE(left, QStringList());
     qInfo("%d of %d saves done, %d swaps", saved, attempts, int(swaps));
+}
+
+void TestExportFolder::nameTakenMeanwhileIsNeverReplaced()
+{
+    // Another program takes the name, checks its file and removes it, over and over, while the cell is
+    // saved there without leave to replace: a save may find the name taken, never take it from the file
+    // there.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(u"cell.png"_s);
+    const QByteArray targetName = QFile::encodeName(target);
+    std::atomic<bool> stop = false;
+    std::atomic<int> rounds = 0;
+    std::atomic<int> replaced = 0;
+    std::thread other([&] {
+        while (!stop) {
+            const int fd = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                const bool written = ::write(fd, "theirs", 6) == 6;
+                ::close(fd);
+                replaced += written && contents(target) != "theirs";
+                ++rounds;
+            }
+            ::unlink(targetName.constData());
+        }
+    });
+    const QImage cell = noise({4, 4});
+    int saved = 0;
+    int attempts = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (attempts < 2000 && (attempts < 300 || clock.elapsed() < 500) && replaced == 0) {
+        saved += CellExport::saveCell(cell, target, Format::Png, Overwrite::Refuse).ok();
+        ++attempts;
+    }
+    stop = true;
+    other.join();
+
+    QCOMPARE(int(replaced), 0);
+    QVERIFY2(saved > 0 && saved < attempts, qPrintable(u"%1 of %2 saved"_s.arg(saved).arg(attempts)));
+    QVERIFY(rounds > 0);
+    QStringList left = listing(dir.path());
+    left.removeAll(u"cell.png"_s);
+    QCOMPARE(left, QStringList());
 }
 
 void TestExportFolder::folderExchangedDuringAnExport()
