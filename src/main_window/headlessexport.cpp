@@ -1,13 +1,15 @@
 #include "main_window/headlessexport.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 #include "main_window/commandline.h"
 #include "playback/intervalreading.h"
 #include "viewer/animationwriter.h"
 #include "viewer/cellexport.h"
 #include "viewer/countreading.h"
+#include "viewer/exportfolder.h"
 #include "viewer/griddetection.h"
 #include "viewer/pictureloader.h"
 
@@ -62,13 +64,12 @@ QString unreadable(const ListedFile &file, PictureLoader::Status status)
 }
 
 // Checked before anything is written, so that a run that cannot end well writes nothing.
-QString animationObstacle(const QString &path)
+QString animationObstacle(const QString &path, const ExportFolder &folder)
 {
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
-        return u"%1 exists already; nothing was written."_s.arg(path);
-    if (!info.absoluteDir().exists())
+    if (!folder.isOpen())
         return u"The folder of %1 does not exist; nothing was written."_s.arg(path);
+    if (folder.isTaken(ExportFolder::nameOf(path)))
+        return u"%1 exists already; nothing was written."_s.arg(path);
     return {};
 }
 
@@ -78,12 +79,23 @@ namespace headlessexport {
 
 int run(const CommandLine &line, const Report &report)
 {
-    if (!QFileInfo(line.exportFolder).isDir()) {
+    // Each folder is opened once: the files land in it whatever its path names while they are written.
+    const ExportFolder folder(line.exportFolder);
+    if (folder.isMissing()) {
         report(u"The folder %1 does not exist; nothing was written."_s.arg(line.exportFolder));
         return CommandLine::Failure;
     }
+    if (!folder.isOpen()) {
+        report(u"The folder %1 cannot be opened: %2; nothing was written."_s.arg(
+            line.exportFolder, folder.openError()));
+        return CommandLine::Failure;
+    }
     const bool animate = !line.animationPath.isEmpty();
-    if (const QString obstacle = animate ? animationObstacle(line.animationPath) : QString();
+    std::optional<ExportFolder> animationFolder;
+    if (animate)
+        animationFolder.emplace(ExportFolder::folderOf(line.animationPath));
+    if (const QString obstacle =
+            animate ? animationObstacle(line.animationPath, *animationFolder) : QString();
         !obstacle.isEmpty()) {
         report(obstacle);
         return CommandLine::Failure;
@@ -118,14 +130,15 @@ int run(const CommandLine &line, const Report &report)
         }
         const QString baseName = QFileInfo(file.shownPath).completeBaseName();
         const ExportResult cells = CellExport::saveCells(
-            loaded.picture, columns, rows, line.exportFolder, baseName, line.format, Overwrite::Refuse);
+            loaded.picture, columns, rows, folder, baseName, line.format, Overwrite::Refuse);
         if (!cells.ok()) {
             report(u"%1: %2"_s.arg(file.shownPath, cells.error));
             return CommandLine::Failure;
         }
         if (animate) {
-            const ExportResult animation = AnimationWriter::write(loaded.picture, columns, rows,
-                boxes.intervalMs, line.animationPath, line.animationFormat, Overwrite::Refuse);
+            const ExportResult animation =
+                AnimationWriter::write(loaded.picture, columns, rows, boxes.intervalMs, *animationFolder,
+                    ExportFolder::nameOf(line.animationPath), line.animationFormat, Overwrite::Refuse);
             if (!animation.ok()) {
                 report(u"%1: %2"_s.arg(file.shownPath, animation.error));
                 return CommandLine::Failure;

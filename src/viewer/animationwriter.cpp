@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "viewer/cellexport.h"
+#include "viewer/exportfolder.h"
 #include "viewer/gifencoder.h"
 #include "viewer/webpanimation.h"
 
@@ -42,4 +43,13 @@ ExportResult AnimationWriter::write(const QImage &picture, int columns, int rows
     if (!file.ok())
         return {{}, file.error};
     return writeExportFile(path, file.data, overwrite);
+}
+
+ExportResult AnimationWriter::write(const QImage &picture, int columns, int rows, int intervalMs,
+    const ExportFolder &folder, const QString &name, Format format, Overwrite overwrite)
+{
+    const EncodedFile file = encode(picture, columns, rows, intervalMs, format);
+    if (!file.ok())
+        return {{}, file.error};
+    return folder.write(name, file.data, overwrite);
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class ExportFolder;
+
 // The cells of a picture as an animation that loops for ever, one cell per interval, in reading order.
 class AnimationWriter
 {
@@ -25,4 +27,8 @@ public:
         const QImage &picture, int columns, int rows, int intervalMs, Format format);
     [[nodiscard]] static ExportResult write(const QImage &picture, int columns, int rows, int intervalMs,
         const QString &path, Format format, Overwrite overwrite = Overwrite::Refuse);
+    // The same as the file of that name in a folder opened already.
+    [[nodiscard]] static ExportResult write(const QImage &picture, int columns, int rows, int intervalMs,
+        const ExportFolder &folder, const QString &name, Format format,
+        Overwrite overwrite = Overwrite::Refuse);
 };

@@ -1,12 +1,11 @@
 #include "viewer/cellexport.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 
 #include "viewer/countreading.h"
+#include "viewer/exportfolder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -129,18 +128,25 @@ ExportResult CellExport::saveCell(const QImage &cell, const QString &path, Forma
 ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows, const QString &folder,
     const QString &baseName, Format format, Overwrite overwrite)
 {
-    if (!QFileInfo(folder).isDir())
-        return {{}, u"The folder %1 does not exist."_s.arg(folder)};
+    const ExportFolder opened(folder);
+    return saveCells(picture, columns, rows, opened, baseName, format, overwrite);
+}
+
+ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows, const ExportFolder &folder,
+    const QString &baseName, Format format, Overwrite overwrite)
+{
+    if (folder.isMissing())
+        return {{}, u"The folder %1 does not exist."_s.arg(folder.path())};
+    if (!folder.isOpen())
+        return {{}, u"The folder %1 cannot be opened: %2"_s.arg(folder.path(), folder.openError())};
     const Cut cut = CellExport::cut(picture, columns, rows);
     if (!cut.error.isEmpty())
         return {{}, cut.error};
-    const QDir dir(folder);
-    QStringList paths;
+    QStringList names;
     for (int index = 0; index < cut.cells.size(); ++index) {
-        paths.append(dir.filePath(numberedName(baseName, index, int(cut.cells.size()), format)));
-        const QFileInfo info(paths.last());
-        if (overwrite == Overwrite::Refuse && (info.exists() || info.isSymLink()))
-            return {{}, u"%1 exists already; nothing was written."_s.arg(paths.last())};
+        names.append(numberedName(baseName, index, int(cut.cells.size()), format));
+        if (overwrite == Overwrite::Refuse && folder.isTaken(names.last()))
+            return {{}, u"%1 exists already; nothing was written."_s.arg(folder.filePath(names.last()))};
     }
     const QString missing = missingWriter(format);
     if (!missing.isEmpty())
@@ -148,8 +154,8 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     ExportResult result;
     for (int index = 0; index < cut.cells.size(); ++index) {
         const EncodedFile file = encodeCell(cut.cells.at(index).toImage(), format);
-        const ExportResult one = file.ok() ? writeExportFile(paths.at(index), file.data, overwrite)
-                                           : ExportResult {{}, file.error};
+        const ExportResult one =
+            file.ok() ? folder.write(names.at(index), file.data, overwrite) : ExportResult {{}, file.error};
         if (!one.ok()) {
             result.error = one.error;
             break;

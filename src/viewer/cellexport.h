@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class ExportFolder;
+
 // Getting cells out of a picture as files: one cell, or every cell as numbered files in a folder. The
 // cells are those of the viewer's own cutter, numbered from 0 in reading order.
 class CellExport
@@ -44,5 +46,9 @@ public:
     // one of the names is taken already and may not be replaced; the error names it.
     [[nodiscard]] static ExportResult saveCells(const QImage &picture, int columns, int rows,
         const QString &folder, const QString &baseName, Format format = Format::Png,
+        Overwrite overwrite = Overwrite::Refuse);
+    // The same in a folder opened already: every cell lands in it, whatever its path names by then.
+    [[nodiscard]] static ExportResult saveCells(const QImage &picture, int columns, int rows,
+        const ExportFolder &folder, const QString &baseName, Format format = Format::Png,
         Overwrite overwrite = Overwrite::Refuse);
 };

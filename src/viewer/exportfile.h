@@ -24,7 +24,8 @@ struct EncodedFile
 
 enum class Overwrite { Refuse, Replace };
 
-// Writes one file of an export. An existing file is refused unless it may be replaced; what stands at the
-// path must then be a regular file (a link is never followed out of the folder). A file that fails half
-// way is removed, a replaced one is only swapped in once complete.
+// Writes one file, in the folder its path names when called (an ExportFolder opened for it alone). An
+// existing file is refused unless it may be replaced; what stands at the path must then be a regular file,
+// and a link put there meanwhile is replaced, never followed. A file is only given its name once complete;
+// one that fails half way is removed.
 [[nodiscard]] ExportResult writeExportFile(const QString &path, const QByteArray &data, Overwrite overwrite);

@@ -1,6 +1,7 @@
 // The built program run as a script runs it: without a display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), its output files read back and compared with cells cut here with QImage::copy.
 #include "core/burstmaker.h"
+#include "folderexchange.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,7 @@ private Q_SLOTS:
     void everyReadableFileInOrder();
     void nothingReadable();
     void neverReplacesAFile();
+    void folderExchangedDuringTheRun();
     void animationLoopsOverTheCells_data();
     void animationLoopsOverTheCells();
     void detectedGrid();
@@ -333,6 +335,31 @@ void TestCli::neverReplacesAFile()
     QVERIFY2(run.err.contains(animation), qPrintable(run.err));
     QCOMPARE(filesIn(m_out), QStringList());
     QCOMPARE(QFileInfo(animation).size(), 0);
+}
+
+void TestCli::folderExchangedDuringTheRun()
+{
+    // Once the first cell is written, the export folder and a link to another folder exchange their names
+    // over and over: the cells of every file land in the folder the run started in.
+    const QString other = m_dir->filePath(u"other"_s);
+    const QString link = m_dir->filePath(u"link"_s);
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(QFile::link(other, link));
+    QStringList paths;
+    QStringList names;
+    for (const QString &base : {u"a"_s, u"b"_s, u"c"_s}) {
+        paths.append(saved(*m_dir, base + u".png"_s, noise({64, 64}, false)));
+        names += numbered(base, 64, u"png"_s);
+    }
+
+    FolderExchange exchange(m_out, link, QDir(m_out).filePath(names.constFirst()));
+    const Run run = sorvane(QStringList {u"--export"_s, m_out, u"--grid"_s, u"8x8"_s} + paths);
+    exchange.stop();
+    QVERIFY(exchange.started());
+    QVERIFY(exchange.exchanges() > 0);
+    QCOMPARE(filesIn(other), QStringList());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(filesIn(m_out), names);
 }
 
 void TestCli::animationLoopsOverTheCells_data()

@@ -1,0 +1,65 @@
+#include "viewer/exportfolder.h"
+
+#include <cstring>
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == u'/' || c == u'\\';
+#else
+    return c == u'/';
+#endif
+}
+
+qsizetype lastSeparator(const QString &path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isSeparator(path.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString ExportFolder::folderOf(const QString &path)
+{
+    return path.left(lastSeparator(path) + 1);
+}
+
+QString ExportFolder::nameOf(const QString &path)
+{
+    return path.mid(lastSeparator(path) + 1);
+}
+
+QString ExportFolder::prefixFor(const QString &folder)
+{
+    if (folder.isEmpty() || isSeparator(folder.back()))
+        return folder;
+    return folder + u'/';
+}
+
+bool ExportFolder::isFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
+        && lastSeparator(name) < 0 && !name.contains(QChar::Null);
+}
+
+QString ExportFolder::filePath(const QString &name) const
+{
+    return m_prefix + name;
+}
+
+QString ExportFolder::reason(int error)
+{
+#ifdef __GLIBC__
+    // The text of the C locale: strerror() speaks the user's language, the messages around it do not.
+    if (const char *description = ::strerrordesc_np(error))
+        return QString::fromLatin1(description);
+    return QStringLiteral("error %1").arg(error);
+#else
+    return QString::fromLocal8Bit(std::strerror(error));
+#endif
+}
