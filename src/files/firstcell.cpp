@@ -132,7 +132,7 @@ QImage decodeCell(const QByteArray &nativePath, const Plan &plan)
     if (!openRegularFile(nativePath, file))
         return {};
     FixedSizeDevice device(file, file.size());
-    if (!pictureReachesEnd(device, "jpeg", PictureLoader::MaxPixels))
+    if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
         return {};
     QImageReader reader(&device, "jpeg");
     reader.setClipRect(plan.cell);

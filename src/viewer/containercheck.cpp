@@ -1,95 +1,104 @@
 #include "viewer/containercheck.h"
 
-#include "viewer/iconcheck.h"
+#include "viewer/pngscan.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
 namespace {
 
+constexpr qint64 IcnsBlockHeader = 8; // type, then a length that includes these 8 bytes
+constexpr qint64 MaxOtherIcnsEntry = qint64(16) << 20;
+constexpr int LargestIcnsIcon = 1024;
+
 quint32 bigEndian(const QByteArray &bytes, qsizetype offset)
 {
     return qFromBigEndian<quint32>(bytes.constData() + offset);
 }
 
-// MNG is a sequence of PNG-style chunks: length, type, data, checksum. The frame and every embedded
-// picture header carry a width and a height.
-bool mngBounded(QIODevice &device, qint64 maxPixels)
+// An ICNS entry's data, told by its first bytes.
+bool icnsEntryBounded(
+    QIODevice &device, qint64 dataOffset, qint64 dataLength, qint64 maxPixels, QSize &largest)
 {
-    if (!device.seek(8)) // the signature
+    if (!device.seek(dataOffset))
         return false;
-    for (;;) {
-        const QByteArray head = device.read(16); // length, type and the first 8 bytes of data
-        if (head.size() < 8)
-            return false; // cut off before MEND
-        const quint32 length = bigEndian(head, 0);
-        const QByteArray type = head.mid(4, 4);
-        if (qint64(length) > device.size())
-            return false;
-        if (type == "MHDR" || type == "IHDR" || type == "JHDR" || type == "BASI") {
-            if (head.size() < 16)
-                return false;
-            if (quint64(bigEndian(head, 8)) * bigEndian(head, 12)
-                > quint64(maxPixels)) // fits: both below 2^32
-                return false;
-        }
-        if (type == "MEND")
-            return true;
-        if (!device.seek(device.pos() - head.size() + 8 + qint64(length) + 4))
-            return false;
-    }
-}
-
-// ICNS is a header and a run of entries, each a type and a length that includes its own 8 bytes; a table
-// of contents lists the types and lengths of the entries that follow it.
-bool icnsBounded(QIODevice &device)
-{
-    const qint64 size = device.size();
-    auto fits = [size](quint32 length) {
-        return length >= 8 && qint64(length) <= size;
-    };
-    qint64 pos = 8;
-    while (pos + 8 <= size) {
-        if (!device.seek(pos))
-            return false;
-        const QByteArray head = device.read(8);
-        if (head.size() < 8)
-            return false;
-        const quint32 length = bigEndian(head, 4);
-        if (!fits(length) || pos + length > size)
-            return false;
-        if (head.first(4) == "TOC ") {
-            const QByteArray toc = device.read(length - 8);
-            for (qsizetype entry = 0; entry + 8 <= toc.size(); entry += 8) {
-                if (!fits(bigEndian(toc, entry + 4)))
-                    return false;
-            }
-        }
-        pos += length;
-    }
+    const QByteArray head = device.read(qMin<qint64>(dataLength, 33));
+    if (!head.startsWith("\x89PNG"))
+        return dataLength <= MaxOtherIcnsEntry;
+    const std::optional<PngHeader> png = pngHeader(head, maxPixels);
+    if (!png || dataLength > png->maxLength)
+        return false;
+    largest = largest.expandedTo(png->bounds.size);
     return true;
-}
-
-// Icons have no signature: two zero bytes, the type (1 icon, 2 cursor) and a number of entries above 0.
-bool looksLikeIcon(const QByteArray &head)
-{
-    return head.size() == 8 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0
-        && (head[4] != 0 || head[5] != 0);
 }
 
 } // namespace
 
-bool containerClaimsAreBounded(QIODevice &device, qint64 maxPixels)
+std::optional<PictureBounds> mngBounds(QIODevice &device, qint64 maxPixels)
 {
-    const QByteArray signature = device.peek(8);
-    bool bounded = true;
-    if (signature == QByteArrayView("\x8aMNG\r\n\x1a\n", 8))
-        bounded = mngBounded(device, maxPixels);
-    else if (signature.startsWith("icns"))
-        bounded = icnsBounded(device);
-    else if (looksLikeIcon(signature))
-        bounded = iconIsBounded(device, maxPixels);
-    else
-        return true;
-    return device.seek(0) && bounded;
+    // MNG is a sequence of PNG-style chunks: length, type, data, checksum. The frame and every embedded
+    // picture header carry a width and a height.
+    if (!device.seek(8)) // the signature
+        return std::nullopt;
+    QSize frame;
+    for (;;) {
+        const QByteArray head = device.read(16); // length, type and the first 8 bytes of data
+        if (head.size() < 8)
+            return std::nullopt; // cut off before MEND
+        const quint32 length = bigEndian(head, 0);
+        const QByteArray type = head.mid(4, 4);
+        if (qint64(length) > device.size())
+            return std::nullopt;
+        if (type == "MHDR" || type == "IHDR" || type == "JHDR" || type == "BASI") {
+            if (head.size() < 16 || !pictureFits(bigEndian(head, 8), bigEndian(head, 12), 4, maxPixels))
+                return std::nullopt;
+            if (type == "MHDR")
+                frame = QSize(int(bigEndian(head, 8)), int(bigEndian(head, 12)));
+        }
+        const qint64 next = device.pos() - head.size() + 8 + qint64(length) + 4;
+        if (type == "MEND")
+            return frame.isEmpty() ? std::nullopt : std::optional(PictureBounds {frame, 4, next});
+        if (!device.seek(next))
+            return std::nullopt;
+    }
+}
+
+std::optional<PictureBounds> icnsBounds(QIODevice &device, qint64 maxPixels)
+{
+    // A header and a run of entries, each a type and a length that includes its own 8 bytes; a table of
+    // contents lists the types and lengths of the entries that follow it.
+    if (!device.seek(0))
+        return std::nullopt;
+    const QByteArray header = device.read(IcnsBlockHeader);
+    if (header.size() < IcnsBlockHeader)
+        return std::nullopt;
+    const qint64 size = bigEndian(header, 4);
+    if (size < IcnsBlockHeader || size > device.size())
+        return std::nullopt;
+    auto fits = [size](quint32 length) {
+        return length >= IcnsBlockHeader && qint64(length) <= size;
+    };
+    QSize largest(LargestIcnsIcon, LargestIcnsIcon);
+    for (qint64 pos = IcnsBlockHeader; pos + IcnsBlockHeader <= size;) {
+        if (!device.seek(pos))
+            return std::nullopt;
+        const QByteArray head = device.read(IcnsBlockHeader);
+        if (head.size() < IcnsBlockHeader)
+            return std::nullopt;
+        const quint32 length = bigEndian(head, 4);
+        if (!fits(length) || pos + length > size)
+            return std::nullopt;
+        if (head.first(4) == "TOC ") {
+            const QByteArray toc = device.read(length - IcnsBlockHeader);
+            for (qsizetype entry = 0; entry + 8 <= toc.size(); entry += 8) {
+                if (!fits(bigEndian(toc, entry + 4)))
+                    return std::nullopt;
+            }
+        } else if (!icnsEntryBounded(
+                       device, pos + IcnsBlockHeader, length - IcnsBlockHeader, maxPixels, largest)) {
+            return std::nullopt;
+        }
+        pos += length;
+    }
+    return PictureBounds {largest, 4, size};
 }

@@ -4,11 +4,18 @@
 #include <QtEndian>
 
 #include "viewer/bytereader.h"
+#include "viewer/containercheck.h"
 #include "viewer/gifscan.h"
+#include "viewer/iconcheck.h"
 #include "viewer/jpegscan.h"
+#include "viewer/pngscan.h"
+#include "viewer/rawformats.h"
+#include "viewer/textformats.h"
 #include "viewer/tiffscan.h"
 
 namespace {
+
+constexpr qint64 MaxWebpBytes = qint64(512) << 20;
 
 QByteArray readAt(QIODevice &device, qint64 pos, qint64 count)
 {
@@ -25,39 +32,55 @@ quint16 littleEndian16(const QByteArray &bytes, qsizetype offset)
     return qFromLittleEndian<quint16>(bytes.constData() + offset);
 }
 
-// A PNG is a run of chunks (length, type, data, checksum) that ends with IEND.
-bool pngReachesEnd(QIODevice &device)
+quint32 littleEndian24(const QByteArray &bytes, qsizetype offset)
 {
-    const qint64 size = device.size();
-    for (qint64 pos = 8; pos + 12 <= size;) {
-        const QByteArray head = readAt(device, pos, 8);
-        if (head.size() < 8)
-            return false;
-        const qint64 length = qFromBigEndian<quint32>(head.constData());
-        if (length > 0x7fffffff || length > size - pos - 12)
-            return false;
-        if (head.sliced(4) == "IEND")
-            return true;
-        pos += 12 + length;
-    }
-    return false;
+    return littleEndian16(bytes, offset) | (quint32(uchar(bytes[offset + 2])) << 16);
 }
 
-// A WebP is one RIFF chunk, whose size counts the bytes after its first 8.
-bool webpReachesEnd(QIODevice &device)
+// A WebP is one RIFF chunk, whose size counts the bytes after its first 8. Its first chunk gives the
+// size: the canvas of an extended file (VP8X, 24 bits a side less one), else the one frame's (VP8, 14
+// bits a side after the frame tag and the start code; VP8L, 14 bits a side less one after its signature).
+std::optional<PictureBounds> webpBounds(QIODevice &device, qint64 maxPixels)
 {
-    const QByteArray head = readAt(device, 0, 12);
-    return head.size() == 12 && 8 + qint64(littleEndian32(head, 4)) <= device.size();
+    const QByteArray head = readAt(device, 0, 12 + 8 + 10);
+    if (head.size() < 12 + 8 + 10)
+        return std::nullopt;
+    const qint64 end = 8 + qint64(littleEndian32(head, 4));
+    if (end > device.size() || end > MaxWebpBytes)
+        return std::nullopt;
+    const QByteArray chunk = head.mid(12, 4);
+    quint64 width = 0, height = 0;
+    if (chunk == "VP8X") {
+        width = littleEndian24(head, 20 + 4) + 1;
+        height = littleEndian24(head, 20 + 7) + 1;
+    } else if (chunk == "VP8 ") {
+        if (head.mid(20 + 3, 3) != "\x9d\x01\x2a")
+            return std::nullopt;
+        width = littleEndian16(head, 20 + 6) & 0x3fff;
+        height = littleEndian16(head, 20 + 8) & 0x3fff;
+    } else if (chunk == "VP8L") {
+        if (head[20] != 0x2f)
+            return std::nullopt;
+        const quint32 bits = littleEndian32(head, 21);
+        width = (bits & 0x3fff) + 1;
+        height = ((bits >> 14) & 0x3fff) + 1;
+    } else {
+        return std::nullopt;
+    }
+    if (!pictureFits(width, height, 4, maxPixels))
+        return std::nullopt;
+    return PictureBounds {QSize(int(width), int(height)), 4, end};
 }
 
 // A run-length coded BMP's pixels end with the end-of-bitmap code, 0 1. Other codes: a run of one value
 // (count, value), the end of a line (0 0), a move (0 2 dx dy) or pixels as they are (0 n, then n pixels
-// padded to 16 bits).
-bool bmpRunsReachEnd(QIODevice &device, qint64 start, bool fourBit)
+// padded to 16 bits). The stream takes at most 2 bytes a pixel (runs of one) and the ends of its lines.
+bool bmpRunsReachEnd(QIODevice &device, qint64 start, bool fourBit, qint64 pixels, qint64 rows)
 {
     if (!device.seek(start))
         return false;
     ByteReader in(device);
+    in.setEnd(start + 2 * pixels + 4 * rows + 4096);
     unsigned char count = 0, code = 0;
     while (in.next(count) && in.next(code)) {
         if (count != 0 || code == 0)
@@ -73,13 +96,13 @@ bool bmpRunsReachEnd(QIODevice &device, qint64 start, bool fourBit)
 
 // A BMP's rows start at the pixel data offset (or right after the headers, where the offset points
 // before them) and take width * bits per pixel each, padded to 32 bits.
-bool bmpReachesEnd(QIODevice &device)
+std::optional<PictureBounds> bmpBounds(QIODevice &device, qint64 maxPixels)
 {
     enum Compression : quint32 { Rle8 = 1, Rle4 = 2 };
     const qint64 size = device.size();
     const QByteArray head = readAt(device, 0, 14 + 20); // the file header and the info header's start
     if (head.size() < 14 + 12)
-        return false;
+        return std::nullopt;
     const quint32 infoSize = littleEndian32(head, 14);
     qint64 width = 0, height = 0;
     int bits = 0;
@@ -90,55 +113,69 @@ bool bmpReachesEnd(QIODevice &device)
         bits = littleEndian16(head, 24);
     } else {
         if (head.size() < 14 + 20)
-            return false;
-        width = qint32(littleEndian32(head, 18));
-        height = qint32(littleEndian32(head, 22));
+            return std::nullopt;
+        width = qAbs(qint64(qint32(littleEndian32(head, 18))));
+        height = qAbs(qint64(qint32(littleEndian32(head, 22))));
         bits = littleEndian16(head, 28);
         compression = littleEndian32(head, 30);
     }
+    if (!pictureFits(width, height, 4, maxPixels))
+        return std::nullopt;
+    const PictureBounds bounds {QSize(int(width), int(height)), 4, -1};
     const qint64 start = qMax<qint64>(littleEndian32(head, 10), 14 + qint64(infoSize));
     if (start > size)
-        return false;
+        return std::nullopt;
     if (compression == Rle8 || compression == Rle4)
-        return bmpRunsReachEnd(device, start, compression == Rle4);
-    const qint64 rowBytes = (qAbs(width) * bits + 31) / 32 * 4;
-    return rowBytes == 0 || qAbs(height) <= (size - start) / rowBytes;
+        return bmpRunsReachEnd(device, start, compression == Rle4, width * height, height)
+            ? std::optional(bounds)
+            : std::nullopt;
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    if (rowBytes != 0 && height > (size - start) / rowBytes)
+        return std::nullopt;
+    return bounds;
 }
 
-// XBM and XPM are C source: the picture is one array, whose closing brace ends it.
-bool arrayIsClosed(QIODevice &device)
+std::optional<PictureBounds> walk(QIODevice &device, const QByteArray &format, qint64 maxPixels)
 {
-    if (!device.seek(0))
-        return false;
-    ByteReader in(device);
-    return in.skipPast('{') && in.skipPast('}');
-}
-
-bool reachesEnd(QIODevice &device, const QByteArray &format, qint64 maxPixels)
-{
-    if (format == "jpeg")
-        return jpegReachesEnd(device, maxPixels);
-    if (format == "png")
-        return pngReachesEnd(device);
-    if (format == "gif")
-        return gifReachesEnd(device);
-    if (format == "bmp")
-        return bmpReachesEnd(device);
-    if (format == "webp")
-        return webpReachesEnd(device);
-    if (format == "tiff")
-        return tiffStripsInFile(device);
-    if (format == "xbm" || format == "xpm")
-        return arrayIsClosed(device);
-    return true;
+    using Walk = std::optional<PictureBounds> (*)(QIODevice &, qint64);
+    static const struct
+    {
+        const char *format;
+        Walk walk;
+    } walks[] = {
+        {"jpeg", jpegBounds},
+        {"png", pngBounds},
+        {"gif", gifBounds},
+        {"bmp", bmpBounds},
+        {"webp", webpBounds},
+        {"tiff", tiffBounds},
+        {"xbm", xbmBounds},
+        {"xpm", xpmBounds},
+        {"pbm", pnmBounds},
+        {"pgm", pnmBounds},
+        {"ppm", pnmBounds},
+        {"mng", mngBounds},
+        {"icns", icnsBounds},
+        {"ico", iconBounds},
+        {"cur", iconBounds},
+        {"tga", tgaBounds},
+        {"wbmp", wbmpBounds},
+    };
+    for (const auto &entry : walks) {
+        if (format == entry.format)
+            return entry.walk(device, maxPixels);
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool pictureReachesEnd(QIODevice &device, const QByteArray &format, qint64 maxPixels)
+std::optional<PictureBounds> boundedPicture(QIODevice &device, const QByteArray &format, qint64 maxPixels)
 {
-    // The reader may have looked at the file's first bytes already and goes on from where it stands.
     const qint64 start = device.pos();
-    const bool reaches = reachesEnd(device, format, maxPixels);
-    return device.seek(start) && reaches;
+    const std::optional<PictureBounds> bounds = walk(device, format, maxPixels);
+    if (!device.seek(start) || !bounds
+        || !pictureFits(bounds->size.width(), bounds->size.height(), bounds->bytesPerPixel, maxPixels))
+        return std::nullopt;
+    return bounds;
 }

@@ -54,16 +54,17 @@ qint64 scanDataBound(const Frame &frame)
 
 } // namespace
 
-bool jpegReachesEnd(QIODevice &device, qint64 maxPixels)
+std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels)
 {
     if (!device.seek(0))
-        return false;
+        return std::nullopt;
     ByteReader in(device);
     in.setEnd(SegmentAllowance);
     unsigned char byte = 0;
     if (!in.next(byte) || byte != 0xFF || !in.next(byte) || byte != SOI)
-        return false;
+        return std::nullopt;
 
+    Frame frame;
     bool framed = false;
     bool inScan = false;
     int scans = 0;
@@ -71,39 +72,41 @@ bool jpegReachesEnd(QIODevice &device, qint64 maxPixels)
         // Find the next marker: 0xFF, any fill bytes, then a code. In a scan, 0xFF 0x00 is a data byte
         // and restart markers belong to the scan.
         if (!in.skipPast(0xFF))
-            return false;
+            return std::nullopt;
         unsigned char marker = 0;
         do {
             if (!in.next(marker))
-                return false;
+                return std::nullopt;
         } while (marker == 0xFF);
         if (marker == 0x00 || (inScan && standalone(marker)))
             continue;
-        if (marker == EOI)
-            return true;
+        if (marker == EOI) {
+            if (!framed)
+                return std::nullopt;
+            return PictureBounds {QSize(int(frame.width), int(frame.height)), 4, in.position()};
+        }
         if (standalone(marker))
             continue;
         unsigned char high = 0, low = 0;
         if (!in.next(high) || !in.next(low))
-            return false;
+            return std::nullopt;
         qint64 length = ((high << 8) | low) - 2;
         if (length < 0)
-            return false;
+            return std::nullopt;
         if (startsFrame(marker) && !framed) {
-            Frame frame;
             if (length < 6 || !readFrame(in, frame))
-                return false;
-            if (frame.width == 0 || frame.height == 0 || frame.width * frame.height > maxPixels
-                || frame.components == 0 || frame.components > MaxComponents || frame.precision > 16)
-                return false;
+                return std::nullopt;
+            if (!pictureFits(frame.width, frame.height, 4, maxPixels) || frame.components == 0
+                || frame.components > MaxComponents || frame.precision > 16)
+                return std::nullopt;
             in.setEnd(SegmentAllowance + scanDataBound(frame));
             framed = true;
             length -= 6;
         } else if (marker == SOS && (!framed || ++scans > MaxScans)) {
-            return false;
+            return std::nullopt;
         }
         if (!in.skip(length))
-            return false;
+            return std::nullopt;
         inScan = marker == SOS;
     }
 }

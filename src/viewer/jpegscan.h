@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "viewer/picturebounds.h"
+
+#include <optional>
 
 class QIODevice;
 
@@ -16,4 +18,5 @@ class QIODevice;
 //   file of thousands takes it minutes;
 // - the end-of-image marker must come within 64 MiB of marker segments plus the most scan data the frame
 //   can take; a file without one is not read further than that.
-[[nodiscard]] bool jpegReachesEnd(QIODevice &device, qint64 maxPixels);
+// The bounds give the frame's size and the end of the end-of-image marker.
+[[nodiscard]] std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels);

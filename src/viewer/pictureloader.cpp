@@ -1,8 +1,9 @@
 #include "viewer/pictureloader.h"
 
-#include "viewer/containercheck.h"
+#include "viewer/filestamp.h"
 #include "viewer/fixedsizedevice.h"
 #include "viewer/formatcheck.h"
+#include "viewer/formatsniff.h"
 #include "viewer/regularfile.h"
 
 #include <QFile>
@@ -10,19 +11,19 @@
 
 namespace {
 
-void raiseAllocationLimit()
+void setAllocationLimit()
 {
-    // The largest accepted picture at 8 bytes a pixel (16-bit channels), in MiB.
-    static const bool raised = [] {
-        QImageReader::setAllocationLimit(int(PictureLoader::MaxPixels * 8 / (1024 * 1024)));
+    static const bool set = [] {
+        QImageReader::setAllocationLimit(int(PictureLoader::MaxDecodedBytes / (1024 * 1024)));
         return true;
     }();
-    Q_UNUSED(raised);
+    Q_UNUSED(set);
 }
 
-bool tooLarge(QSize size)
+bool fits(const QImage &picture)
 {
-    return qint64(size.width()) * qint64(size.height()) > PictureLoader::MaxPixels;
+    return pictureFits(
+        picture.width(), picture.height(), (picture.depth() + 7) / 8, PictureLoader::MaxPixels);
 }
 
 } // namespace
@@ -34,30 +35,37 @@ PictureLoader::Result PictureLoader::load(const QString &path)
 
 PictureLoader::Result PictureLoader::load(const QByteArray &nativePath)
 {
-    raiseAllocationLimit();
+    return load(nativePath, Options {});
+}
+
+PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Options &options)
+{
+    setAllocationLimit();
+    const QDeadlineTimer deadline(options.budget);
     QFile file;
     // A NUL byte would end the path early, naming another file.
     if (nativePath.isEmpty() || nativePath.contains('\0') || !openRegularFile(nativePath, file))
         return {Status::OtherFailure, {}};
+    const FileStamp opened = stampOfOpen(file);
     // Everything below reads the file as it was when opened: bytes appended meanwhile are not there.
-    FixedSizeDevice device(file, file.size());
+    FixedSizeDevice device(file, opened.size, options.cancelled, deadline);
 
-    if (!containerClaimsAreBounded(device, MaxPixels))
+    const QByteArray format = sniffFormat(device);
+    const std::optional<PictureBounds> bounds = boundedPicture(device, format, MaxPixels);
+    if (!bounds || device.failed())
         return {Status::InvalidPicture, {}};
+    if (bounds->end >= 0)
+        device.limit(bounds->end);
+    if (options.beforeDecode)
+        options.beforeDecode();
 
-    QImageReader reader(&device);
-    const QByteArray format = reader.format(); // known from the content's first bytes, before any decoding
-    // The file's structure is walked to the end it declares before the reader reads even the header, so
-    // that the decoder gets only a file whose work is bounded: the JPEG reader would read segments up to
-    // the frame header however many gigabytes they take.
-    if (!pictureReachesEnd(device, format, MaxPixels))
-        return {Status::InvalidPicture, {}};
-    const QSize announced = reader.size();
-    if (announced.isValid() && tooLarge(announced))
-        return {Status::InvalidPicture, {}};
-
+    // The reader is told the format and detects none itself: no other handler looks at the file.
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
     QImage picture;
-    if (!reader.read(&picture) || picture.isNull() || tooLarge(picture.size()))
+    if (!reader.read(&picture) || picture.isNull() || !fits(picture) || device.failed())
+        return {Status::InvalidPicture, {}};
+    if (stampOfOpen(file) != opened || stampOf(nativePath) != opened)
         return {Status::InvalidPicture, {}};
 
     // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.

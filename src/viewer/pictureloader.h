@@ -4,6 +4,11 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
 // Turns a file into a picture through Qt's image readers. The three outcomes are kept apart because the
 // file list treats them differently: an invalid picture is passed over, any other failure is not.
 class PictureLoader
@@ -20,17 +25,40 @@ public:
         QImage picture; // set when loaded, in a format that paints without conversion
     };
 
-    // Pictures up to 2^28 pixels (16384 x 16384) are read; larger ones count as invalid pictures and are
-    // refused from their header, before any memory is taken for them.
+    // Pictures up to 2^28 pixels (16384 x 16384) are read, and up to 1 GiB once decoded: 2^28 pixels of
+    // 8 bits a channel, 2^27 of 16 bits a colour channel (Qt decodes those to 8 bytes a pixel), 2^26 of 32
+    // bits. With the paintable copy a decoded picture of over 4 bytes a pixel is converted to, a load
+    // takes at most 1.5 GiB. Larger ones count as invalid pictures and are refused from their header,
+    // before any memory is taken for them; Qt's allocation limit is set to the same 1 GiB, which no
+    // single picture a reader allocates may pass.
     static constexpr qint64 MaxPixels = qint64(1) << 28;
+    static constexpr qint64 MaxDecodedBytes = MaxPixels * 4;
+    static constexpr std::chrono::milliseconds DefaultBudget {5000};
 
-    // A cut-off file, one that ends before what its own structure declares, is an invalid picture too.
-    // The file is judged by the bytes it held when it was opened, and its structure is walked before any
-    // decoder gets it, so that the work on it is bounded by the picture it announces rather than by the
-    // file's size: a JPEG of over 100 scans, or without its end-of-image marker within the data such a
-    // picture can take, is an invalid picture (see jpegscan.h). Safe to call from any thread.
+    struct Options
+    {
+        // Once set, every read of the file fails: a load under way ends at its next read, as an invalid
+        // picture.
+        std::shared_ptr<const std::atomic_bool> cancelled;
+        // A load still reading the file this long after it started is cut off the same way.
+        std::chrono::milliseconds budget = DefaultBudget;
+        // Runs once the file's own checks have passed, just before the decoder reads it (on the loading
+        // thread): a test changes the file here to stand for a change on disk during the decode.
+        std::function<void()> beforeDecode;
+    };
+
+    // The format is told by the file's first bytes (see formatsniff.h), never by its name nor by Qt's own
+    // detection, and the file's structure is walked before any decoder gets it, so that the work on it is
+    // bounded by the picture it announces rather than by the file's size (see formatcheck.h): a format
+    // without such a walk is an invalid picture. A cut-off file, one that ends before what its own
+    // structure declares, is an invalid picture too. The file is judged by the bytes it held when it was
+    // opened; one that changes while it is read (its stamp, see filestamp.h, differs after the decode from
+    // what it was on opening, or the path names another file by then) or shrinks under the decoder is an
+    // invalid picture for this reading: the caller reads it again when it needs it. Safe to call from any
+    // thread.
     [[nodiscard]] static Result load(const QString &path);
     // The same for a path as the file system has it, for names that are no valid text in the locale's
     // encoding (Latin-1 or Shift_JIS bytes under UTF-8): the bytes are opened as they are.
     [[nodiscard]] static Result load(const QByteArray &nativePath);
+    [[nodiscard]] static Result load(const QByteArray &nativePath, const Options &options);
 };

@@ -1,13 +1,22 @@
 #include "viewer/tiffscan.h"
 
-#include <optional>
+#include <climits>
 
 #include <QIODevice>
 #include <QtEndian>
 
 namespace {
 
-enum Tag : quint16 { StripOffsets = 273, StripByteCounts = 279, TileOffsets = 324, TileByteCounts = 325 };
+enum Tag : quint16 {
+    ImageWidth = 256,
+    ImageLength = 257,
+    BitsPerSample = 258,
+    StripOffsets = 273,
+    SamplesPerPixel = 277,
+    StripByteCounts = 279,
+    TileOffsets = 324,
+    TileByteCounts = 325,
+};
 enum Type : quint16 { Short = 3, Long = 4 };
 constexpr qint64 EntrySize = 12; // tag, type, count, then the values themselves or where they are
 
@@ -96,33 +105,72 @@ private:
     bool m_little = false;
 };
 
+// The bytes a pixel takes decoded, or in its paintable copy: Qt's reader gives 16-bit grey as 2 bytes a
+// pixel, 16-bit colour as 64-bit pixels and 32-bit samples (floating point) as 128-bit pixels.
+int bytesPerPixel(quint32 bits, quint32 samples)
+{
+    if (bits <= 8 || (bits <= 16 && samples == 1))
+        return 4;
+    return bits <= 16 ? 8 : bits <= 32 ? 16 : 32;
+}
+
 } // namespace
 
-bool tiffStripsInFile(QIODevice &device)
+std::optional<PictureBounds> tiffBounds(QIODevice &device, qint64 maxPixels)
 {
     TiffFile tiff(device);
     const std::optional<QByteArray> entries = tiff.directory(tiff.firstDirectory());
     if (!entries)
-        return false;
-    std::optional<Values> offsets, counts;
+        return std::nullopt;
+    std::optional<Values> offsets, counts, width, length, bits, samples;
     for (qsizetype at = 0; at + EntrySize <= entries->size(); at += EntrySize) {
         const char *entry = entries->constData() + at;
-        const quint16 tag = tiff.u16(entry);
-        if (tag != StripOffsets && tag != TileOffsets && tag != StripByteCounts && tag != TileByteCounts)
+        std::optional<Values> *found = nullptr;
+        switch (tiff.u16(entry)) {
+        case StripOffsets:
+        case TileOffsets:
+            found = &offsets;
+            break;
+        case StripByteCounts:
+        case TileByteCounts:
+            found = &counts;
+            break;
+        case ImageWidth:
+            found = &width;
+            break;
+        case ImageLength:
+            found = &length;
+            break;
+        case BitsPerSample:
+            found = &bits;
+            break;
+        case SamplesPerPixel:
+            found = &samples;
+            break;
+        default:
             continue;
-        std::optional<Values> &found = tag == StripOffsets || tag == TileOffsets ? offsets : counts;
-        found = tiff.values(entry);
-        if (!found)
-            return false;
+        }
+        *found = tiff.values(entry);
+        if (!*found)
+            return std::nullopt;
     }
-    if (!offsets)
-        return false;
+    if (!offsets || !width || !length || width->count() < 1 || length->count() < 1)
+        return std::nullopt;
+    quint32 mostBits = 1; // the default: one bit a sample
+    for (qint64 i = 0; bits && i < bits->count(); ++i)
+        mostBits = qMax(mostBits, tiff.at(*bits, i));
+    const quint32 sampleCount = samples && samples->count() > 0 ? tiff.at(*samples, 0) : 1;
+    const PictureBounds bounds {QSize(int(qMin<quint32>(tiff.at(*width, 0), INT_MAX)),
+                                    int(qMin<quint32>(tiff.at(*length, 0), INT_MAX))),
+        bytesPerPixel(mostBits, sampleCount), -1};
+    if (!pictureFits(tiff.at(*width, 0), tiff.at(*length, 0), bounds.bytesPerPixel, maxPixels))
+        return std::nullopt;
     // Without byte counts (the reader then works them out) each part must at least start in the file.
     for (qint64 i = 0; i < offsets->count(); ++i) {
         const qint64 start = tiff.at(*offsets, i);
-        const qint64 length = counts && i < counts->count() ? tiff.at(*counts, i) : 0;
-        if (start + length > tiff.size())
-            return false;
+        const qint64 bytes = counts && i < counts->count() ? tiff.at(*counts, i) : 0;
+        if (start + bytes > tiff.size())
+            return std::nullopt;
     }
-    return true;
+    return bounds;
 }

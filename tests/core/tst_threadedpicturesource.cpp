@@ -221,17 +221,18 @@ void TestThreadedPictureSource::checkTellsAFileChangedSinceItWasRead()
     const FileStamp stamp = told.result.reads.first().stamp;
     QVERIFY(stamp.regular);
     QCOMPARE(stamp.size, QFileInfo(QFile::decodeName(picture)).size());
-    QCOMPARE(stamp.modifiedMs, QFileInfo(QFile::decodeName(picture)).lastModified().toMSecsSinceEpoch());
+    QCOMPARE(
+        stamp.modifiedNs / 1000000, QFileInfo(QFile::decodeName(picture)).lastModified().toMSecsSinceEpoch());
 
     // Written again with the same size: only the time of the change tells.
     QFile file(QFile::decodeName(picture));
     QVERIFY(file.open(QIODevice::ReadWrite));
     file.setFileTime(
-        QDateTime::fromMSecsSinceEpoch(stamp.modifiedMs - 5000), QFileDevice::FileModificationTime);
+        QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000 - 5000), QFileDevice::FileModificationTime);
     file.close();
     QVERIFY(!check(told.result.reads));
     PictureSource::Read moved = told.result.reads.first();
-    moved.stamp.modifiedMs -= 5000;
+    moved.stamp = stampOf(picture); // as the file is now
     QVERIFY(check({moved}));
     // Grown.
     QVERIFY(file.open(QIODevice::Append));

@@ -1,8 +1,7 @@
-#include "files/filestamp.h"
+#include "viewer/filestamp.h"
 
 #include "viewer/regularfile.h"
 
-#include <QDateTime>
 #include <QFile>
 
 FileStamp stampOf(const QByteArray &nativePath)
@@ -10,5 +9,5 @@ FileStamp stampOf(const QByteArray &nativePath)
     QFile file;
     if (nativePath.isEmpty() || nativePath.contains('\0') || !openRegularFile(nativePath, file))
         return {};
-    return {true, file.size(), file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+    return stampOfOpen(file);
 }
