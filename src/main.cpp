@@ -1,11 +1,9 @@
-#include "files/threadedpicturesource.h"
 #include "main_window/commandline.h"
 #include "main_window/headlessexport.h"
 #include "main_window/mainwindow.h"
 #include "main_window/windowstart.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -71,12 +69,6 @@ int main(int argc, char *argv[])
     window.show();
     // The files are taken once the event loop runs, as a drop would be.
     QMetaObject::invokeMethod(&start, &WindowStart::start, Qt::QueuedConnection);
-    const int code = QApplication::exec();
-    // A decode cannot be interrupted: the program ends without waiting for one still under way (it has
-    // nothing to save), instead of in the application's end, which waits for every thread.
-    if (ThreadedPictureSource::threadsBusy()) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    // The window's end cancels what is read and waits a second at most, a save under way included.
+    return QApplication::exec();
 }

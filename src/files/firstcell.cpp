@@ -126,32 +126,32 @@ std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
     return plan;
 }
 
-QImage decodeCell(const QByteArray &nativePath, const Plan &plan)
+QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
 {
     QFile file;
     if (!openRegularFile(nativePath, file))
         return {};
-    FixedSizeDevice device(file, file.size());
+    FixedSizeDevice device(file, file.size(), cancelled);
     if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
         return {};
     QImageReader reader(&device, "jpeg");
     reader.setClipRect(plan.cell);
     QImage cell;
-    if (!reader.read(&cell) || cell.size() != plan.cell.size())
+    if (!reader.read(&cell) || device.failed() || cell.size() != plan.cell.size())
         return {};
     return paintable(std::move(cell));
 }
 
-QImage decodeSmall(const QByteArray &nativePath, const Plan &plan)
+QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
 {
     QFile file;
     if (plan.small.isEmpty() || !openRegularFile(nativePath, file))
         return {};
-    FixedSizeDevice device(file, file.size());
+    FixedSizeDevice device(file, file.size(), cancelled);
     QImageReader reader(&device, "jpeg");
     reader.setScaledSize(plan.small);
     QImage small;
-    if (!reader.read(&small) || small.isNull())
+    if (!reader.read(&small) || device.failed() || small.isNull())
         return {};
     return paintable(std::move(small));
 }

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // The first cell of a picture decoded by itself, before the whole picture: a JPEG's decoder clips its
@@ -33,9 +35,13 @@ struct Plan
 // The cell of the plan, in a format that paints without conversion, once the file has passed the
 // loader's checks; a null picture where it has not, or on failure. The file is read as large as it was
 // when opened.
-[[nodiscard]] QImage decodeCell(const QByteArray &nativePath, const Plan &plan);
+// Once `cancelled` is set, the decodes below end at their next read of the file, with nothing.
+using Cancelled = std::shared_ptr<const std::atomic_bool>;
+[[nodiscard]] QImage decodeCell(
+    const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled = {});
 // The whole picture at the plan's reduced scale, for a file whose cell was decoded; a null picture on
 // failure.
-[[nodiscard]] QImage decodeSmall(const QByteArray &nativePath, const Plan &plan);
+[[nodiscard]] QImage decodeSmall(
+    const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled = {});
 
 } // namespace firstcell

@@ -68,44 +68,11 @@ namespace {
 constexpr qint64 ReachedAfterMs = 300;
 constexpr qint64 ReachedEveryMs = 100;
 
-void waitForThreads();
+} // namespace
 
-QThreadPool *makePool(int threads)
-{
-    // Never destroyed: a decode that outlives the window must not hold up the end of the program.
-    auto *pool = new QThreadPool;
-    pool->setMaxThreadCount(threads);
-    static const bool registered = [] {
-        // Where the application does end normally (the tests), threads still at work finish first, so
-        // that none runs on while the libraries it uses go away.
-        qAddPostRoutine(waitForThreads);
-        return true;
-    }();
-    Q_UNUSED(registered);
-    return pool;
-}
-
-QThreadPool &searchThreads()
-{
-    static QThreadPool *const pool = makePool(2);
-    return *pool;
-}
-
-QThreadPool &helperThreads()
-{
-    static QThreadPool *const pool = makePool(3);
-    return *pool;
-}
-
-void waitForThreads()
-{
-    searchThreads().waitForDone();
-    helperThreads().waitForDone();
-}
-
-// Pictures to let go of, shared by the threads: whichever runs next lets go of them, a search before it
-// reads, so that the picture a read-ahead replaces is gone before the next one is decoded.
-class Releases
+// Pictures to let go of, shared by the source's threads: whichever runs next lets go of them, a search
+// before it reads, so that the picture a read-ahead replaces is gone before the next one is decoded.
+class ThreadedPictureSource::Releases
 {
 public:
     void add(QImage picture)
@@ -125,22 +92,13 @@ private:
     QList<QImage> m_pictures;
 };
 
-Releases &releases()
-{
-    static Releases pending;
-    return pending;
-}
-
-} // namespace
-
-ThreadedPictureSource::ThreadedPictureSource(Load load, QObject *parent)
+ThreadedPictureSource::ThreadedPictureSource(BackgroundWork &work, CancellableLoad load, QObject *parent)
     : QObject(parent)
+    , m_work(work)
     , m_load(std::move(load))
     , m_channel(std::make_shared<Channel>(this))
-{
-    searchThreads();
-    helperThreads();
-}
+    , m_releases(std::make_shared<Releases>())
+{ }
 
 ThreadedPictureSource::~ThreadedPictureSource()
 {
@@ -149,31 +107,29 @@ ThreadedPictureSource::~ThreadedPictureSource()
         search.cancelled->store(true);
 }
 
-PictureSource::Load ThreadedPictureSource::defaultLoad()
+ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 {
-    return [](const QByteArray &nativePath) {
-        return PictureLoader::load(nativePath);
+    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled) {
+        PictureLoader::Options options;
+        options.cancelled = cancelled;
+        return PictureLoader::load(nativePath, options);
     };
-}
-
-bool ThreadedPictureSource::threadsBusy()
-{
-    return searchThreads().activeThreadCount() > 0 || helperThreads().activeThreadCount() > 0;
 }
 
 quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
 {
     const quint64 id = ++m_lastReading;
-    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
     m_searches.insert(id, {std::move(handlers), cancelled});
-    searchThreads().start([work = Work {m_channel, id, std::move(cancelled)}, request = std::move(request),
-                              load = m_load] { runSearch(work, request, load); });
+    m_work.start(BackgroundWork::Kind::Reading,
+        [work = Work {m_channel, id, std::move(cancelled), &m_work, m_releases}, request = std::move(request),
+            load = m_load] { runSearch(work, request, load); });
     return id;
 }
 
-void ThreadedPictureSource::runSearch(const Work &work, const Request &request, const Load &load)
+void ThreadedPictureSource::runSearch(const Work &work, const Request &request, const CancellableLoad &load)
 {
-    releases().drop();
+    work.releases->drop();
     QElapsedTimer clock;
     clock.start();
     qint64 lastReached = -ReachedEveryMs;
@@ -200,9 +156,10 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
             runFirstCell(work, index, file.nativePath, *plan, gate);
             return;
         }
-        helperThreads().start([work, index, path = file.nativePath, plan = *plan, gate] {
-            runFirstCell(work, index, path, plan, gate);
-        });
+        work.owner->start(
+            BackgroundWork::Kind::Helper, [work, index, path = file.nativePath, plan = *plan, gate] {
+                runFirstCell(work, index, path, plan, gate);
+            });
     };
     hooks.read = [&](int index, const PictureLoader::Result &outcome) {
         if (!gate)
@@ -214,11 +171,12 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverRefused(id, index); });
         }
     };
-    // A cancelled search passes over the entries it has not read yet, at once.
+    // A cancelled search passes over the entries it has not read yet, at once, and the decode under way
+    // ends at its next read of the file.
     const Load loadUnlessCancelled = [&](const QByteArray &path) {
         if (work.cancelled->load())
             return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
-        return load(path);
+        return load(path, work.cancelled);
     };
 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
@@ -233,7 +191,7 @@ void ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByt
 {
     if (work.cancelled->load())
         return;
-    const QImage cell = firstcell::decodeCell(path, plan);
+    const QImage cell = firstcell::decodeCell(path, plan, work.cancelled);
     if (cell.isNull())
         return;
     {
@@ -244,7 +202,7 @@ void ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByt
                                ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
         gate->posted = true;
     }
-    const QImage small = firstcell::decodeSmall(path, plan);
+    const QImage small = firstcell::decodeSmall(path, plan, work.cancelled);
     if (small.isNull())
         return;
     const std::lock_guard lock(gate->mutex);
@@ -258,12 +216,14 @@ quint64 ThreadedPictureSource::check(QList<Read> reads, std::function<void(bool 
 {
     const quint64 id = ++m_lastReading;
     m_checks.insert(id, std::move(done));
-    helperThreads().start([channel = m_channel, id, reads = std::move(reads)] {
-        releases().drop();
-        const bool unchanged = std::all_of(reads.begin(), reads.end(),
-            [](const Read &read) { return stampOf(read.nativePath) == read.stamp; });
-        channel->post([id, unchanged](ThreadedPictureSource &source) { source.deliverCheck(id, unchanged); });
-    });
+    m_work.start(BackgroundWork::Kind::Helper,
+        [channel = m_channel, releases = m_releases, id, reads = std::move(reads)] {
+            releases->drop();
+            const bool unchanged = std::all_of(reads.begin(), reads.end(),
+                [](const Read &read) { return stampOf(read.nativePath) == read.stamp; });
+            channel->post(
+                [id, unchanged](ThreadedPictureSource &source) { source.deliverCheck(id, unchanged); });
+        });
     return id;
 }
 
@@ -280,8 +240,8 @@ void ThreadedPictureSource::release(QImage picture)
 {
     if (picture.isNull())
         return;
-    releases().add(std::move(picture));
-    helperThreads().start([] { releases().drop(); });
+    m_releases->add(std::move(picture));
+    m_work.start(BackgroundWork::Kind::Helper, [releases = m_releases] { releases->drop(); });
 }
 
 void ThreadedPictureSource::deliverReached(quint64 id, int index)

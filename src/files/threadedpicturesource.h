@@ -1,5 +1,6 @@
 #pragma once
 
+#include "background/backgroundwork.h"
 #include "files/firstcell.h"
 #include "files/picturesource.h"
 
@@ -9,17 +10,22 @@
 #include <atomic>
 #include <memory>
 
-// The picture source of the window: every search runs on a thread of its own, two at a time at most (a
-// decode cannot be interrupted, and one abandoned goes on to its end); the first cell of a file being read
-// is decoded beside it, and stamps are checked and pictures let go on helper threads. The threads never
-// wait for the window: their answers are posted to it. Destroying the source cancels every reading;
-// decodes under way end on their own and keep nothing of the source.
+// The picture source of the window: every search runs on a reading thread of the window's background
+// work, two at a time at most; the first cell of a file being read is decoded beside it, and stamps are
+// checked and pictures let go on helper threads. The threads never wait for the window: their answers are
+// posted to it. Cancelling a search, or destroying the source, sets its flag: the decode under way ends at
+// its next read of the file and keeps nothing of the source.
 class ThreadedPictureSource : public QObject, public PictureSource
 {
     Q_OBJECT
 
 public:
-    explicit ThreadedPictureSource(Load load = defaultLoad(), QObject *parent = nullptr);
+    // A load that ends at its next read of the file once the flag is set.
+    using CancellableLoad = std::function<PictureLoader::Result(
+        const QByteArray &nativePath, const BackgroundWork::Flag &cancelled)>;
+
+    explicit ThreadedPictureSource(
+        BackgroundWork &work, CancellableLoad load = defaultLoad(), QObject *parent = nullptr);
     ~ThreadedPictureSource() override;
 
     quint64 search(Request request, Handlers handlers) override;
@@ -27,13 +33,11 @@ public:
     void cancel(quint64 reading) override;
     void release(QImage picture) override;
 
-    [[nodiscard]] static Load defaultLoad();
-
-    // Whether a thread of any source is still at work: a program that ends then does not wait for it.
-    [[nodiscard]] static bool threadsBusy();
+    [[nodiscard]] static CancellableLoad defaultLoad();
 
 private:
     class Channel;
+    class Releases;
     struct Gate;
     // What a thread of one search holds: the way back, the search's number and whether it was cancelled.
     struct Work
@@ -41,6 +45,8 @@ private:
         std::shared_ptr<Channel> channel;
         quint64 id = 0;
         std::shared_ptr<std::atomic_bool> cancelled;
+        BackgroundWork *owner = nullptr;
+        std::shared_ptr<Releases> releases;
     };
     struct Search
     {
@@ -48,7 +54,7 @@ private:
         std::shared_ptr<std::atomic_bool> cancelled;
     };
 
-    static void runSearch(const Work &work, const Request &request, const Load &load);
+    static void runSearch(const Work &work, const Request &request, const CancellableLoad &load);
     static void runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
         const std::shared_ptr<Gate> &gate);
 
@@ -59,8 +65,10 @@ private:
     void deliverDone(quint64 id, const Result &result);
     void deliverCheck(quint64 id, bool unchanged);
 
-    Load m_load;
+    BackgroundWork &m_work;
+    CancellableLoad m_load;
     std::shared_ptr<Channel> m_channel;
+    std::shared_ptr<Releases> m_releases;
     quint64 m_lastReading = 0;
     QHash<quint64, Search> m_searches;
     QHash<quint64, std::function<void(bool)>> m_checks;

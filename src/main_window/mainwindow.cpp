@@ -1,6 +1,7 @@
 #include "main_window/mainwindow.h"
 
 #include "about/aboutdialog.h"
+#include "background/backgroundwork.h"
 #include "files/dropballoon.h"
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
@@ -49,9 +50,10 @@ void showCorrection(QLineEdit *box, const QString &text)
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
+    , m_work(new BackgroundWork)
     , m_viewer(new ViewerModel(this))
     , m_grid(new GridModel(*m_viewer, this))
-    , m_source(new ThreadedPictureSource(ThreadedPictureSource::defaultLoad(), this))
+    , m_source(new ThreadedPictureSource(*m_work, ThreadedPictureSource::defaultLoad(), this))
     , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, this))
     , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, this))
 {
@@ -78,7 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
                         .intervalBox = m_intervalBox,
                         .balloon = m_dropBalloon,
                         .balloonAnchor = m_thumbnail},
-        *m_viewer, *m_playback, this);
+        *m_viewer, *m_playback, *m_work, this);
     connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
     new InputHold(*this, m_viewer->intents(), this);
@@ -100,6 +102,9 @@ MainWindow::~MainWindow()
     delete m_playback;
     delete m_files;
     delete m_source;
+    // Readings end at once, a save gets the time to end; what is left after a second keeps the owner.
+    if (m_work->finish())
+        delete m_work;
 }
 
 const ViewerState &MainWindow::state() const

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class BackgroundWork;
 class CellView;
 class DropBalloon;
 class FileDropFilter;
@@ -35,6 +36,8 @@ public:
 
     [[nodiscard]] const ViewerState &state() const;
     [[nodiscard]] PlaybackModel &playback() const { return *m_playback; }
+    // The owner of everything done off the window's thread.
+    [[nodiscard]] BackgroundWork &work() const { return *m_work; }
     // Whether every intent has reached the rules: nothing waits for a file being read.
     [[nodiscard]] bool isIdle() const;
 
@@ -72,6 +75,7 @@ private:
     // framed the window (nothing before that, or without one).
     [[nodiscard]] QSize windowFrame() const;
 
+    BackgroundWork *m_work = nullptr; // made first, let go of last
     ViewerModel *m_viewer = nullptr;
     GridModel *m_grid = nullptr;
     ThreadedPictureSource *m_source = nullptr;

@@ -1,5 +1,6 @@
 #include "main_window/viewactions.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <QAction>
@@ -11,10 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPromise>
 #include <QPushButton>
-#include <QThreadPool>
 
+#include "background/backgroundwork.h"
 #include "files/dropballoon.h"
 #include "main_window/systemexportdialogs.h"
 #include "playback/intervalreading.h"
@@ -22,6 +24,7 @@
 #include "viewer/animationwriter.h"
 #include "viewer/cellexport.h"
 #include "viewer/cellview.h"
+#include "viewer/exportfolder.h"
 #include "viewer/griddetection.h"
 #include "viewer/intentqueue.h"
 #include "viewer/viewermodel.h"
@@ -30,10 +33,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the job on the thread pool and hands its result to `done` on the context's thread, unless the
+// Runs the job off the window's thread and hands its result to `done` on the context's thread, unless the
 // context is gone by then.
 template<typename Result>
-void runAside(QObject *context, std::function<Result()> job, std::function<void(const Result &)> done)
+void runAside(BackgroundWork &work, BackgroundWork::Kind kind, QObject *context, std::function<Result()> job,
+    std::function<void(const Result &)> done)
 {
     auto *watcher = new QFutureWatcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
@@ -42,7 +46,7 @@ void runAside(QObject *context, std::function<Result()> job, std::function<void(
     });
     auto promise = std::make_shared<QPromise<Result>>();
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, job] {
+    work.start(kind, [promise, job] {
         promise->start();
         promise->addResult(job());
         promise->finish();
@@ -52,6 +56,7 @@ void runAside(QObject *context, std::function<Result()> job, std::function<void(
 const QString CellNotSaved = u"画像を保存できませんでした｡"_s;
 const QString CellsNotSaved = u"全ての画像を保存できませんでした｡"_s;
 const QString AnimationNotSaved = u"ｱﾆﾒｰｼｮﾝを保存できませんでした｡"_s;
+const QString CellTooLargeToCopy = u"画像が大きすぎるためｺﾋﾟｰできません｡"_s;
 const QString GridUnsure = u"分割数を判定できませんでした｡分割数はそのままです｡"_s;
 
 QString unknownSuffix(const QString &path, const QString &offered)
@@ -61,12 +66,13 @@ QString unknownSuffix(const QString &path, const QString &offered)
 
 } // namespace
 
-ViewActions::ViewActions(
-    const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback, QObject *parent)
+ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
+    BackgroundWork &work, QObject *parent)
     : QObject(parent)
     , m_controls(controls)
     , m_viewer(viewer)
     , m_playback(playback)
+    , m_work(work)
     , m_dialogs(std::make_unique<SystemExportDialogs>())
 {
     setObjectName(u"viewActions"_s);
@@ -220,8 +226,27 @@ QString ViewActions::currentFolder() const
 
 void ViewActions::copyCell()
 {
-    if (m_controls.cellView->hasCell())
-        QGuiApplication::clipboard()->setImage(m_controls.cellView->cell().toImage());
+    if (!m_controls.cellView->hasCell())
+        return;
+    const Cell cell = m_controls.cellView->cell();
+    if (qint64(cell.rect.width()) * cell.rect.height() > MaxCopiedPixels) {
+        m_controls.balloon->showAt(m_controls.balloonAnchor, CellTooLargeToCopy);
+        return;
+    }
+    // The clipboard gets the PNG made here, so that no program that pastes waits for the window to make
+    // one. The last copy asked for is the one that lands.
+    const quint64 copy = ++m_lastCopy;
+    runAside<QByteArray>(
+        m_work, BackgroundWork::Kind::Helper, this,
+        [cell] { return CellExport::encode(cell.toImage(), CellExport::Format::Png).data; },
+        [this, copy](const QByteArray &png) {
+            if (copy != m_lastCopy || png.isEmpty())
+                return;
+            auto *data = new QMimeData;
+            data->setData(u"image/png"_s, png);
+            QGuiApplication::clipboard()->setMimeData(data);
+            Q_EMIT copied();
+        });
 }
 
 void ViewActions::saveCell()
@@ -244,8 +269,8 @@ void ViewActions::saveCell()
         return;
     }
     runExport(
-        [cell, path, format = *format] {
-            return CellExport::saveCell(cell.toImage(), path, format, Overwrite::Replace);
+        [cell, path, format = *format](const std::atomic_bool &cancelled) {
+            return CellExport::saveCell(cell.toImage(), path, format, Overwrite::Replace, &cancelled);
         },
         CellNotSaved);
 }
@@ -262,8 +287,10 @@ void ViewActions::saveEveryCell()
     const PictureClip &clip = m_viewer.clip();
     runExport(
         [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()), folder,
-            baseName = currentBaseName()] {
-            return CellExport::saveCells(picture, columns, rows, folder, baseName);
+            baseName = currentBaseName()](const std::atomic_bool &cancelled) {
+            const ExportFolder opened(folder);
+            return CellExport::saveCells(picture, columns, rows, opened, baseName, CellExport::Format::Png,
+                Overwrite::Refuse, &cancelled);
         },
         CellsNotSaved);
 }
@@ -289,23 +316,34 @@ void ViewActions::saveAnimation()
     const PictureClip &clip = m_viewer.clip();
     runExport(
         [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
-            interval = intervalMs(), path, format = *format] {
-            return AnimationWriter::write(picture, columns, rows, interval, path, format, Overwrite::Replace);
+            interval = intervalMs(), path, format = *format](const std::atomic_bool &cancelled) {
+            return AnimationWriter::write(
+                picture, columns, rows, interval, path, format, Overwrite::Replace, &cancelled);
         },
         AnimationNotSaved);
 }
 
-void ViewActions::runExport(std::function<ExportResult()> job, const QString &failure)
+void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)> job, const QString &failure)
 {
     m_exporting = true;
     updateActions();
-    runAside<ExportResult>(this, std::move(job), [this, failure](const ExportResult &result) {
-        m_exporting = false;
-        updateActions();
-        if (!result.ok())
-            m_dialogs->showError(m_controls.window, failure % u'\n' % result.error);
-        Q_EMIT exportFinished(result.ok());
-    });
+    // A save is cancelled only when the window closes and the save cannot end in time; it then says so
+    // itself, as the window is gone.
+    const BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Export);
+    std::function<ExportResult()> save = [job = std::move(job), cancelled] {
+        const ExportResult result = job(*cancelled);
+        if (result.cancelled)
+            std::fprintf(stderr, "sorvane: %s\n", result.error.toLocal8Bit().constData());
+        return result;
+    };
+    runAside<ExportResult>(m_work, BackgroundWork::Kind::Export, this, std::move(save),
+        [this, failure](const ExportResult &result) {
+            m_exporting = false;
+            updateActions();
+            if (!result.ok())
+                m_dialogs->showError(m_controls.window, failure % u'\n' % result.error);
+            Q_EMIT exportFinished(result.ok());
+        });
 }
 
 void ViewActions::detectGrid()
@@ -317,7 +355,7 @@ void ViewActions::detectGrid()
     updateActions();
     const QImage picture = m_viewer.picture();
     runAside<GridGuess>(
-        this, [picture] { return ::detectGrid(picture); },
+        m_work, BackgroundWork::Kind::Helper, this, [picture] { return ::detectGrid(picture); },
         [this, key = picture.cacheKey()](const GridGuess &guess) {
             m_detecting = false;
             updateActions();

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
+class BackgroundWork;
 class CellView;
 class DropBalloon;
 class ExportDialogs;
@@ -52,7 +54,7 @@ class ViewActions : public QObject
 
 public:
     ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-        QObject *parent = nullptr);
+        BackgroundWork &work, QObject *parent = nullptr);
     ~ViewActions() override;
 
     // Tests answer the dialogs themselves.
@@ -68,7 +70,12 @@ public:
     void detectGrid();
     void toggleFullScreen();
 
+    // The most pixels a copied cell may have: its PNG is made in memory for the clipboard.
+    static constexpr qint64 MaxCopiedPixels = qint64(64) << 20;
+
 Q_SIGNALS:
+    // The cell asked for last is on the clipboard, as a PNG made off the window's thread.
+    void copied();
     // An export has ended, its files written or its failure shown.
     void exportFinished(bool ok);
     // A grid detection has ended: the boxes were written, or the notice said it was unsure.
@@ -86,12 +93,14 @@ private:
     [[nodiscard]] int intervalMs() const;
     [[nodiscard]] QString currentBaseName() const;
     [[nodiscard]] QString currentFolder() const;
-    void runExport(std::function<ExportResult()> job, const QString &failure);
+    void runExport(
+        std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure);
 
     ViewControls m_controls;
     QList<QKeySequence> m_buttonKeys;
     ViewerModel &m_viewer;
     PlaybackModel &m_playback;
+    BackgroundWork &m_work;
     std::unique_ptr<ExportDialogs> m_dialogs;
     QMenu *m_menu = nullptr;
     QAction *m_copy = nullptr;
@@ -103,6 +112,7 @@ private:
     QAction *m_zoomOut = nullptr;
     QAction *m_zoomReset = nullptr;
     QAction *m_fit = nullptr;
+    quint64 m_lastCopy = 0;
     bool m_exporting = false;
     bool m_detecting = false;
 };

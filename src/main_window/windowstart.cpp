@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
+#include "background/backgroundwork.h"
 #include "files/droppedfiles.h"
 #include "main_window/mainwindow.h"
 #include "viewer/pictureloader.h"
@@ -15,12 +17,6 @@ WindowStart::WindowStart(MainWindow &window, CommandLine line, Report report, QO
     , m_line(std::move(line))
     , m_report(std::move(report))
 { }
-
-WindowStart::~WindowStart()
-{
-    if (m_guessing.joinable())
-        m_guessing.join();
-}
 
 void WindowStart::start()
 {
@@ -36,12 +32,20 @@ void WindowStart::start()
         return;
     }
     QCoreApplication::instance()->installEventFilter(this);
-    // The window's thread never waits on a file: the guess is read elsewhere and handed back as an event.
-    m_guessing = std::thread([this, files = m_line.files] {
-        const Guess guess = guessFromFirstReadable(files);
-        QMetaObject::invokeMethod(
-            this, [this, guess] { handOver(guess); }, Qt::QueuedConnection);
-    });
+    // The window's thread never waits on a file: the guess is read elsewhere and handed back as an event,
+    // unless the start has gone by then.
+    m_window.work().start(BackgroundWork::Kind::Reading,
+        [self = QPointer<WindowStart>(this), files = m_line.files,
+            cancelled = m_window.work().flag(BackgroundWork::Kind::Reading)] {
+            const Guess guess = guessFromFirstReadable(files, cancelled);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, guess] {
+                    if (self)
+                        self->handOver(guess);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 bool WindowStart::eventFilter(QObject *watched, QEvent *event)
@@ -51,10 +55,15 @@ bool WindowStart::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-WindowStart::Guess WindowStart::guessFromFirstReadable(const QList<ListedFile> &files)
+WindowStart::Guess WindowStart::guessFromFirstReadable(
+    const QList<ListedFile> &files, const std::shared_ptr<const std::atomic_bool> &cancelled)
 {
+    PictureLoader::Options options;
+    options.cancelled = cancelled;
     for (const ListedFile &file : files.first(std::min(files.size(), droppedfiles::MaxFiles))) {
-        const PictureLoader::Result loaded = PictureLoader::load(file.nativePath);
+        if (cancelled->load())
+            return {};
+        const PictureLoader::Result loaded = PictureLoader::load(file.nativePath, options);
         if (loaded.status == PictureLoader::Status::Loaded)
             return {file.shownPath, detectGrid(loaded.picture)};
     }

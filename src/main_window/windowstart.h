@@ -6,15 +6,16 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <thread>
 
 class MainWindow;
 
 // Hands what the command line names to the shown window: the texts of the grid and interval boxes first,
 // typed into them so that their rules apply, then the files as a drop of them. With --grid auto the first
-// readable file is read on a thread of its own, the grid guessed from it and typed into the boxes when
+// readable file is read off the window's thread, the grid guessed from it and typed into the boxes when
 // the guess is sure, and only then are the files handed over, so that their first cut has that grid; a drop
 // made meanwhile is what the user wants now, and the command line's files and grid give way to it.
 class WindowStart : public QObject
@@ -26,8 +27,6 @@ public:
     using Report = std::function<void(const QString &message)>;
 
     WindowStart(MainWindow &window, CommandLine line, Report report, QObject *parent = nullptr);
-    // Waits for the guess, if one is still being made.
-    ~WindowStart() override;
 
     void start();
 
@@ -44,12 +43,12 @@ private:
         QString file; // the file guessed from, as shown; empty when none could be read
         GridGuess grid;
     };
-    [[nodiscard]] static Guess guessFromFirstReadable(const QList<ListedFile> &files);
+    [[nodiscard]] static Guess guessFromFirstReadable(
+        const QList<ListedFile> &files, const std::shared_ptr<const std::atomic_bool> &cancelled);
     void handOver(const std::optional<Guess> &guess);
 
     MainWindow &m_window;
     CommandLine m_line;
     Report m_report;
-    std::thread m_guessing;
     bool m_dropSeen = false;
 };

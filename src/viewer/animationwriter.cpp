@@ -37,11 +37,13 @@ EncodedFile AnimationWriter::encode(
 }
 
 ExportResult AnimationWriter::write(const QImage &picture, int columns, int rows, int intervalMs,
-    const QString &path, Format format, Overwrite overwrite)
+    const QString &path, Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
 {
     const EncodedFile file = encode(picture, columns, rows, intervalMs, format);
     if (!file.ok())
         return {{}, file.error};
+    if (cancelled && cancelled->load())
+        return cancelledBeforeWriting(path);
     return writeExportFile(path, file.data, overwrite);
 }
 

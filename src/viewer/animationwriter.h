@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 class ExportFolder;
@@ -25,8 +26,10 @@ public:
 
     [[nodiscard]] static EncodedFile encode(
         const QImage &picture, int columns, int rows, int intervalMs, Format format);
+    // Once `cancelled` is set before the file is written, nothing is.
     [[nodiscard]] static ExportResult write(const QImage &picture, int columns, int rows, int intervalMs,
-        const QString &path, Format format, Overwrite overwrite = Overwrite::Refuse);
+        const QString &path, Format format, Overwrite overwrite = Overwrite::Refuse,
+        const std::atomic_bool *cancelled = nullptr);
     // The same as the file of that name in a folder opened already.
     [[nodiscard]] static ExportResult write(const QImage &picture, int columns, int rows, int intervalMs,
         const ExportFolder &folder, const QString &name, Format format,

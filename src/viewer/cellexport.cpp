@@ -117,11 +117,14 @@ EncodedFile CellExport::encode(const QImage &cell, Format format)
     return missing.isEmpty() ? encodeCell(cell, format) : EncodedFile {{}, missing};
 }
 
-ExportResult CellExport::saveCell(const QImage &cell, const QString &path, Format format, Overwrite overwrite)
+ExportResult CellExport::saveCell(const QImage &cell, const QString &path, Format format, Overwrite overwrite,
+    const std::atomic_bool *cancelled)
 {
     const EncodedFile file = encode(cell, format);
     if (!file.ok())
         return {{}, file.error};
+    if (cancelled && cancelled->load())
+        return cancelledBeforeWriting(path);
     return writeExportFile(path, file.data, overwrite);
 }
 
@@ -133,7 +136,7 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
 }
 
 ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows, const ExportFolder &folder,
-    const QString &baseName, Format format, Overwrite overwrite)
+    const QString &baseName, Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
 {
     if (folder.isMissing())
         return {{}, u"The folder %1 does not exist."_s.arg(folder.path())};
@@ -153,6 +156,22 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
         return {{}, missing};
     ExportResult result;
     for (int index = 0; index < cut.cells.size(); ++index) {
+        if (cancelled && cancelled->load()) {
+            // Only a save that is complete is kept: the cells written go again.
+            qsizetype left = 0;
+            for (qsizetype written = 0; written < index; ++written)
+                left += folder.remove(names.at(written)) ? 0 : 1;
+            result.cancelled = true;
+            result.error = left == 0
+                ? u"The save into %1 was cancelled; the %2 files it had written were removed."_s
+                      .arg(folder.path())
+                      .arg(index)
+                : u"The save into %1 was cancelled; %2 of the files it wrote could not be removed."_s
+                      .arg(folder.path())
+                      .arg(left);
+            result.files = left == 0 ? QStringList() : result.files;
+            return result;
+        }
         const EncodedFile file = encodeCell(cut.cells.at(index).toImage(), format);
         const ExportResult one =
             file.ok() ? folder.write(names.at(index), file.data, overwrite) : ExportResult {{}, file.error};

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 class ExportFolder;
@@ -39,16 +40,18 @@ public:
     // A cell as a file of the format in memory. JPEG has no transparency: a cell with some is laid on white.
     [[nodiscard]] static EncodedFile encode(const QImage &cell, Format format);
 
-    [[nodiscard]] static ExportResult saveCell(
-        const QImage &cell, const QString &path, Format format, Overwrite overwrite);
+    // Once `cancelled` is set before the file is written, nothing is.
+    [[nodiscard]] static ExportResult saveCell(const QImage &cell, const QString &path, Format format,
+        Overwrite overwrite, const std::atomic_bool *cancelled = nullptr);
 
     // Every cell of the picture as numbered files in folder, which must exist. Nothing is written when
     // one of the names is taken already and may not be replaced; the error names it.
     [[nodiscard]] static ExportResult saveCells(const QImage &picture, int columns, int rows,
         const QString &folder, const QString &baseName, Format format = Format::Png,
         Overwrite overwrite = Overwrite::Refuse);
-    // The same in a folder opened already: every cell lands in it, whatever its path names by then.
+    // The same in a folder opened already: every cell lands in it, whatever its path names by then. Once
+    // `cancelled` is set, no further cell is written and the cells written are removed.
     [[nodiscard]] static ExportResult saveCells(const QImage &picture, int columns, int rows,
         const ExportFolder &folder, const QString &baseName, Format format = Format::Png,
-        Overwrite overwrite = Overwrite::Refuse);
+        Overwrite overwrite = Overwrite::Refuse, const std::atomic_bool *cancelled = nullptr);
 };

@@ -7,3 +7,11 @@ ExportResult writeExportFile(const QString &path, const QByteArray &data, Overwr
     const ExportFolder folder(ExportFolder::folderOf(path));
     return folder.write(ExportFolder::nameOf(path), data, overwrite);
 }
+
+ExportResult cancelledBeforeWriting(const QString &path)
+{
+    ExportResult result;
+    result.error = QStringLiteral("The save of %1 was cancelled; nothing was written.").arg(path);
+    result.cancelled = true;
+    return result;
+}

@@ -9,6 +9,7 @@ struct ExportResult
 {
     QStringList files; // the files written, in the order they were written
     QString error;
+    bool cancelled = false; // the export was cancelled, and what it had written removed
 
     [[nodiscard]] bool ok() const { return error.isEmpty(); }
 };
@@ -23,6 +24,9 @@ struct EncodedFile
 };
 
 enum class Overwrite { Refuse, Replace };
+
+// What an export cancelled before it wrote anything says.
+[[nodiscard]] ExportResult cancelledBeforeWriting(const QString &path);
 
 // Writes one file, in the folder its path names when called (an ExportFolder opened for it alone). An
 // existing file is refused unless it may be replaced; what stands at the path must then be a regular file,

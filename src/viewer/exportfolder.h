@@ -42,6 +42,9 @@ public:
     // unless it may be replaced, and only a regular file is replaced.
     [[nodiscard]] ExportResult write(const QString &name, const QByteArray &data, Overwrite overwrite) const;
 
+    // Removes a file this export wrote (by its name in the folder). False when it could not.
+    bool remove(const QString &name) const;
+
     // Why a system call failed, in English whatever the locale ("No space left on device").
     [[nodiscard]] static QString reason(int error);
 

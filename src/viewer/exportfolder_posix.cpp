@@ -137,6 +137,11 @@ bool ExportFolder::isTaken(const QString &name) const
     return isOpen() && ::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool ExportFolder::remove(const QString &name) const
+{
+    return isOpen() && isFileName(name) && ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
+}
+
 ExportResult ExportFolder::write(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
     const QString path = filePath(name);

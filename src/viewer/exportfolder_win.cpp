@@ -47,6 +47,11 @@ bool ExportFolder::isTaken(const QString &name) const
     return isOpen() && (info.exists() || info.isSymLink());
 }
 
+bool ExportFolder::remove(const QString &name) const
+{
+    return isOpen() && isFileName(name) && QFile::remove(filePath(name));
+}
+
 ExportResult ExportFolder::write(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
     const QString path = filePath(name);

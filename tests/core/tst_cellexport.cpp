@@ -1,5 +1,6 @@
 #include "viewer/animationwriter.h"
 #include "viewer/cellexport.h"
+#include "viewer/exportfolder.h"
 
 #include "unprivileged.h"
 
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Format = CellExport::Format;
@@ -114,6 +117,7 @@ private Q_SLOTS:
     void everyCellAsNumberedFiles_data();
     void everyCellAsNumberedFiles();
     void oneCell();
+    void cancelledSaveLeavesNothing();
     void takenNamesAreRefusedUnlessReplaced();
     void nothingIsWrittenOutsideTheFolder();
     void badInputIsRefused_data();
@@ -164,6 +168,35 @@ void TestCellExport::everyCellAsNumberedFiles_data()
     QTest::addRow("png one cell") << photoGrid(1, 1, {33, 21}) << 1 << 1 << Format::Png << 0.0;
     QTest::addRow("jpeg 3x2") << photoGrid(3, 2, {64, 48}) << 3 << 2 << Format::Jpeg << 3.0;
     QTest::addRow("webp 2x3") << photoGrid(2, 3, {64, 48}) << 2 << 3 << Format::WebP << 3.0;
+}
+
+void TestCellExport::cancelledSaveLeavesNothing()
+{
+    // Cancelled once its first cells are written (as when the window closes during a save that cannot
+    // end in time): the cells written are removed, and the result says so.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QImage picture = photoGrid(8, 8, QSize(96, 64));
+    std::atomic_bool cancelled = false;
+    std::thread canceller([&] {
+        while (QDir(dir.path()).entryList(QDir::Files).size() < 3)
+            std::this_thread::yield();
+        cancelled = true;
+    });
+    const ExportFolder folder(dir.path());
+    const ExportResult result =
+        CellExport::saveCells(picture, 8, 8, folder, u"shot"_s, Format::Png, Overwrite::Refuse, &cancelled);
+    canceller.join();
+    QVERIFY(result.cancelled);
+    QVERIFY(!result.ok());
+    QVERIFY(result.files.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // Cancelled before its one file is written: nothing is.
+    const ExportResult one =
+        CellExport::saveCell(picture, dir.filePath(u"one.png"_s), Format::Png, Overwrite::Refuse, &cancelled);
+    QVERIFY(one.cancelled);
+    QVERIFY(!QFile::exists(dir.filePath(u"one.png"_s)));
 }
 
 void TestCellExport::everyCellAsNumberedFiles()

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,14 +44,22 @@ ListedFile listed(const QByteArray &path)
 struct SlowLoad
 {
     int ms = 300;
+    // Once set, the load waits until it is true (20 s at most) instead of for `ms`.
+    std::shared_ptr<std::atomic_bool> until;
     std::shared_ptr<std::atomic_int> running = std::make_shared<std::atomic_int>(0);
     Status verdict = Status::Loaded; // InvalidPicture: refuses every file after reading it whole
 
-    PictureSource::Load load() const
+    ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path) {
+        return [*this](const QByteArray &path, const BackgroundWork::Flag &) {
             ++*running;
-            QThread::msleep(ulong(ms));
+            if (until) {
+                QDeadlineTimer limit(20000);
+                while (!until->load() && !limit.hasExpired())
+                    QThread::msleep(1);
+            } else {
+                QThread::msleep(ulong(ms));
+            }
             PictureLoader::Result result = PictureLoader::load(path);
             if (verdict == Status::InvalidPicture)
                 result = {Status::InvalidPicture, {}};
@@ -118,13 +127,14 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    BackgroundWork m_work;
 };
 
 void TestThreadedPictureSource::answersOnTheCallersThreadWhileItWaitsNot()
 {
     const QByteArray picture = jpegFile(m_dir, u"a.jpg"_s, {64, 48});
     SlowLoad slow;
-    ThreadedPictureSource source(slow.load());
+    ThreadedPictureSource source(m_work, slow.load());
     Told told;
     QElapsedTimer clock;
     clock.start();
@@ -144,10 +154,15 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
 {
     const QByteArray picture = jpegFile(m_dir, u"large.jpg"_s, {2400, 1800});
     SlowLoad slow;
-    slow.ms = 1500; // longer than the two decodes of the first look, however slow the build
-    ThreadedPictureSource source(slow.load());
+    slow.until = std::make_shared<std::atomic_bool>(false); // the whole picture after the first look
+    ThreadedPictureSource source(m_work, slow.load());
     Told told;
-    source.search(fromStart({listed(picture)}, CellGrid {4, 4}), told.handlers());
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.smallPicture = [&told, until = slow.until](int index, const QImage &) {
+        told.events << u"small %1"_s.arg(index);
+        until->store(true);
+    };
+    source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
     QTRY_VERIFY(told.done);
     QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
     QCOMPARE(told.result.loaded.status, Status::Loaded);
@@ -161,7 +176,7 @@ void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
     SlowLoad slow;
     slow.ms = 800;
     slow.verdict = Status::InvalidPicture;
-    ThreadedPictureSource source(slow.load());
+    ThreadedPictureSource source(m_work, slow.load());
     Told told;
     source.search(fromStart({listed(refused), listed(refused)}, CellGrid {4, 4}), told.handlers());
     QTRY_VERIFY_WITH_TIMEOUT(told.done, 10000);
@@ -175,7 +190,7 @@ void TestThreadedPictureSource::cancelledSearchSaysNothingMore()
     const QByteArray picture = jpegFile(m_dir, u"b.jpg"_s, {640, 480});
     SlowLoad slow;
     slow.ms = 400;
-    ThreadedPictureSource source(slow.load());
+    ThreadedPictureSource source(m_work, slow.load());
     Told told;
     const quint64 id = source.search(fromStart({listed(picture)}), told.handlers());
     QTRY_COMPARE(slow.running->load(), 1);
@@ -189,7 +204,7 @@ void TestThreadedPictureSource::sourceEndsWhileAFileIsRead()
 {
     const QByteArray picture = jpegFile(m_dir, u"c.jpg"_s, {640, 480});
     SlowLoad slow;
-    auto source = std::make_unique<ThreadedPictureSource>(slow.load());
+    auto source = std::make_unique<ThreadedPictureSource>(m_work, slow.load());
     Told told;
     source->search(fromStart({listed(picture)}, CellGrid {4, 4}), told.handlers());
     QTRY_COMPARE(slow.running->load(), 1);
@@ -200,13 +215,13 @@ void TestThreadedPictureSource::sourceEndsWhileAFileIsRead()
     QTRY_COMPARE(slow.running->load(), 0);
     QTest::qWait(100);
     QVERIFY(!told.done);
-    QVERIFY(QTest::qWaitFor([] { return !ThreadedPictureSource::threadsBusy(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !m_work.isBusy(); }));
 }
 
 void TestThreadedPictureSource::checkTellsAFileChangedSinceItWasRead()
 {
     const QByteArray picture = jpegFile(m_dir, u"d.jpg"_s, {64, 48});
-    ThreadedPictureSource source;
+    ThreadedPictureSource source(m_work);
     Told told;
     source.search(fromStart({listed(picture)}), told.handlers());
     QTRY_VERIFY(told.done);
@@ -249,7 +264,7 @@ void TestThreadedPictureSource::longSearchSaysWhereItIs()
     SlowLoad slow;
     slow.ms = 20;
     slow.verdict = Status::InvalidPicture;
-    ThreadedPictureSource source(slow.load());
+    ThreadedPictureSource source(m_work, slow.load());
     Told told;
     source.search(fromStart(files), told.handlers());
     QTRY_VERIFY_WITH_TIMEOUT(told.done, 10000);

@@ -9,12 +9,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -123,6 +125,8 @@ private Q_SLOTS:
     void nothingIsWrittenUnlessAsked();
     void failuresAreShown();
     void saveEveryCellAsNumberedFiles();
+    void closingDuringASaveKeepsItWholeOrNothing_data();
+    void closingDuringASaveKeepsItWholeOrNothing();
     void animationHasACellPerFrame_data();
     void animationHasACellPerFrame();
     void detectGridWritesTheBoxes();
@@ -514,8 +518,14 @@ void TestViewActions::copyPutsTheCellOnTheClipboard()
         press(QKeySequence(Qt::Key_PageDown));
     QTRY_COMPARE(label("labelPicNum"), u"6/16"_s);
     cellView(*m_window)->setFocus();
+    QSignalSpy copied(actions(), &ViewActions::copied);
     press(QKeySequence::Copy);
-    QCOMPARE(rgb(QGuiApplication::clipboard()->image()), picture.copy(cellRect(5, QSize(20, 15))));
+    // A PNG made off the window's thread, which any program pasting gets as it is.
+    QVERIFY(copied.wait());
+    const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(pasted->hasFormat(u"image/png"_s));
+    QCOMPARE(
+        rgb(QImage::fromData(pasted->data(u"image/png"_s), "PNG")), picture.copy(cellRect(5, QSize(20, 15))));
 
     // In a box, Ctrl+C is the box's own: it copies the selected text.
     box("TextTate")->setFocus();
@@ -645,6 +655,37 @@ void TestViewActions::saveEveryCellAsNumberedFiles()
     QFile kept(firstFile);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), "kept"_ba);
+}
+
+void TestViewActions::closingDuringASaveKeepsItWholeOrNothing_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("columns");
+    QTest::addRow("a save that ends in time") << QSize(160, 120) << 4;
+    QTest::addRow("a save of 10 000 cells") << QSize(6000, 4000) << 100;
+}
+
+void TestViewActions::closingDuringASaveKeepsItWholeOrNothing()
+{
+    // The window goes at once; the save it leaves ends within the second the window's end waits, or is
+    // cancelled and removes what it wrote. Never a part of it.
+    QFETCH(QSize, size);
+    QFETCH(int, columns);
+    open({save(*m_dir, u"burst.png"_s, pattern(size))});
+    box("TextTate")->setText(QString::number(columns));
+    box("TextYoko")->setText(QString::number(columns));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
+    const QString folder = m_dir->filePath(u"cells"_s);
+    m_dialogs->folderAnswer = folder;
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_VERIFY(!filesIn(folder).isEmpty() || !actions()->isBusy());
+    QElapsedTimer clock;
+    clock.start();
+    m_window.reset();
+    QVERIFY2(clock.elapsed() < 1200, qPrintable(QString::number(clock.elapsed())));
+    const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(written.isEmpty() || written.size() == columns * columns,
+        qPrintable(QString::number(written.size())));
 }
 
 void TestViewActions::animationHasACellPerFrame_data()

@@ -1,0 +1,91 @@
+#include "background/backgroundwork.h"
+
+#include <QDeadlineTimer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+BackgroundWork::BackgroundWork()
+    : m_reading(new QThreadPool)
+    , m_helpers(new QThreadPool)
+    , m_exports(new QThreadPool)
+{
+    m_reading->setMaxThreadCount(2);
+    m_helpers->setMaxThreadCount(3);
+    m_exports->setMaxThreadCount(1);
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    finish();
+    delete m_reading; // waits for what finish() left
+    delete m_helpers;
+    delete m_exports;
+}
+
+QThreadPool &BackgroundWork::pool(Kind kind) const
+{
+    switch (kind) {
+    case Kind::Reading:
+        return *m_reading;
+    case Kind::Helper:
+        return *m_helpers;
+    case Kind::Export:
+        break;
+    }
+    return *m_exports;
+}
+
+BackgroundWork::Flag BackgroundWork::flag(Kind kind)
+{
+    auto made = std::make_shared<std::atomic_bool>(false);
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_flags, [](const auto &held) { return held.second.expired(); });
+    if (m_finished)
+        made->store(true);
+    else
+        m_flags.emplace_back(kind, made);
+    return made;
+}
+
+void BackgroundWork::start(Kind kind, std::function<void()> job)
+{
+    pool(kind).start(std::move(job));
+}
+
+void BackgroundWork::cancel(Kind kind)
+{
+    const std::lock_guard lock(m_mutex);
+    for (const auto &[heldKind, held] : m_flags) {
+        if (heldKind != kind)
+            continue;
+        if (const Flag flag = held.lock())
+            flag->store(true);
+    }
+}
+
+bool BackgroundWork::finish(int exportGraceMs, int totalMs)
+{
+    const QDeadlineTimer end(totalMs);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    cancel(Kind::Reading);
+    cancel(Kind::Helper);
+    m_exports->waitForDone(std::min(exportGraceMs, totalMs));
+    cancel(Kind::Export);
+    const auto waitFor = [&end](QThreadPool *pool) {
+        return pool->waitForDone(int(std::max<qint64>(0, end.remainingTime())));
+    };
+    const bool exportsDone = waitFor(m_exports);
+    const bool readingsDone = waitFor(m_reading);
+    const bool helpersDone = waitFor(m_helpers);
+    return exportsDone && readingsDone && helpersDone;
+}
+
+bool BackgroundWork::isBusy() const
+{
+    return m_reading->activeThreadCount() > 0 || m_helpers->activeThreadCount() > 0
+        || m_exports->activeThreadCount() > 0;
+}
