@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Closing the window ends the program within a second, whatever it is reading. The program is started
 # with ten files, each of which takes the decoder seconds before it fails (so that the search goes on
-# from one to the next), and its window is closed while the first ones are read.
-# Usage (inside with_xvfb.sh): close_while_reading_test.sh SORVANE X11HELPER HOSTILEFILE
+# from one to the next), and its window is closed while the first ones are read: in the search of the
+# files named (reading), in the grid guess of --grid auto (guess), or, once a readable picture is shown
+# and playing, in the reading ahead of the next file (ahead, with PICTURE shown first).
+# Usage (inside with_xvfb.sh): close_while_reading_test.sh SORVANE X11HELPER HOSTILEFILE [MODE [PICTURE]]
 set -euo pipefail
-sorvane=$1 helper=$2 maker=$3
+sorvane=$1 helper=$2 maker=$3 mode=${4:-reading} picture=${5:-}
 
 dir=$(mktemp -d)
 status_file="$dir/status"
@@ -18,9 +20,20 @@ for i in $(seq 2 10); do
     files+=("$dir/slow-$i.jpg")
 done
 
-("$sorvane" "${files[@]}"; echo $? >"$status_file") &
+options=()
+case $mode in
+    reading) ;;
+    guess) options=(--grid auto) ;;
+    ahead) options=(--grid 1x1 --interval 10); files=("$picture" "${files[@]}") ;;
+    *) echo "no such mode: $mode"; exit 1 ;;
+esac
+("$sorvane" "${options[@]}" "${files[@]}"; echo $? >"$status_file") &
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sorvane$' | head -n 1)
 [ -n "$window" ] || { echo "no window named Sorvane"; exit 1; }
+if [ "$mode" = ahead ]; then
+    sleep 0.5 # the picture is shown
+    xdotool key --window "$window" ctrl+p # playing: the next file is read ahead
+fi
 sleep 0.7 # well into the reading of the files
 [ ! -s "$status_file" ] || { echo "the program ended before its window was closed"; exit 1; }
 
