@@ -4,21 +4,22 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 
-namespace {
-
-// The dragged file list, or nothing where the source does not offer to copy. Qt would turn a copy the
-// source does not offer into the action the source proposes, so copy is asked for only where offered.
-QByteArray offeredUriList(const QDropEvent *event)
+QByteArray FileDropFilter::offeredUriList(const QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
     if (!data || !event->possibleActions().testFlag(Qt::CopyAction))
         return {};
-    return data->data(QString::fromLatin1(droppedfiles::UriListType));
+    // Qt writes a list of addresses out anew at every look (some milliseconds per thousand): the list of
+    // a drag is looked at once, however often it is moved.
+    if (m_listed != data) {
+        m_listed = data;
+        m_list = data->data(QString::fromLatin1(droppedfiles::UriListType));
+    }
+    return m_list;
 }
-
-} // namespace
 
 void FileDropFilter::watch(QWidget *target)
 {
@@ -40,9 +41,22 @@ bool FileDropFilter::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
+    case QEvent::DragLeave:
+        m_listed.clear();
+        m_list.clear();
+        return QObject::eventFilter(watched, event);
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QList<ListedFile> files = droppedfiles::localFiles(offeredUriList(drop));
+        const QByteArray uriList = offeredUriList(drop);
+        m_listed.clear();
+        m_list.clear();
+        if (uriList.size() > LongListBytes && droppedfiles::carriesLocalFiles(uriList)) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            Q_EMIT longListDropped(uriList);
+            return true;
+        }
+        const QList<ListedFile> files = droppedfiles::localFiles(uriList);
         if (files.isEmpty()) {
             drop->ignore();
             return true;

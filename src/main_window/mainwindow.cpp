@@ -3,6 +3,7 @@
 #include "about/aboutdialog.h"
 #include "background/backgroundwork.h"
 #include "files/dropballoon.h"
+#include "files/droppedfiles.h"
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -135,6 +137,28 @@ void MainWindow::typeIntoBox(TextBox box, const QString &text)
 void MainWindow::openFiles(const QList<ListedFile> &files)
 {
     m_files->takeDrop(files);
+}
+
+void MainWindow::takeLongList(const QByteArray &uriList)
+{
+    // Reading some thousands of names takes a noticeable time: it is done off the window's thread, while
+    // the drop keeps its place among the events, as any reading does.
+    IntentQueue &intents = m_viewer->intents();
+    intents.post([this, uriList, &intents] {
+        const std::function<void()> resume = intents.wait();
+        m_work->start(BackgroundWork::Kind::Helper, [self = QPointer<MainWindow>(this), uriList, resume] {
+            const QList<ListedFile> files = droppedfiles::localFiles(uriList);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, files, resume] {
+                    if (!self)
+                        return;
+                    self->m_viewer->intents().postNext([self, files] { self->m_files->takeDrop(files); });
+                    resume();
+                },
+                Qt::QueuedConnection);
+        });
+    });
 }
 
 void MainWindow::createControls()
@@ -267,6 +291,7 @@ void MainWindow::connectModels()
     m_drops->watch(m_thumbnail);
     m_drops->watch(m_cellView);
     connect(m_drops, &FileDropFilter::filesDropped, m_files, &FileListModel::takeDrop);
+    connect(m_drops, &FileDropFilter::longListDropped, this, &MainWindow::takeLongList);
     connect(m_nextFileButton, &QPushButton::clicked, m_files, &FileListModel::showNextFile);
     connect(m_previousFileButton, &QPushButton::clicked, m_files, &FileListModel::showPreviousFile);
     connect(m_resetButton, &QPushButton::clicked, m_files, &FileListModel::firstFile);

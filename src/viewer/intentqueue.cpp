@@ -27,6 +27,16 @@ void IntentQueue::postTick(std::function<void()> tick)
     run(tick);
 }
 
+void IntentQueue::postNext(std::function<void()> intent)
+{
+    if (!holdsBack()) {
+        run(intent);
+        return;
+    }
+    m_queued.push_front(std::move(intent));
+    updateIdle();
+}
+
 std::function<void()> IntentQueue::wait()
 {
     m_waiting = ++m_lastWait;

@@ -28,6 +28,9 @@ public:
     void post(std::function<void()> intent);
     // A tick of the playback timer.
     void postTick(std::function<void()> tick);
+    // The rest of the handling of the intent that waits now, given when its reading ends: it runs before
+    // everything queued behind that intent.
+    void postNext(std::function<void()> intent);
 
     // Called by the intent that runs now when it starts a reading: the intents given from then on wait
     // until the returned function has been called.

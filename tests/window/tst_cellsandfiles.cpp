@@ -6,6 +6,7 @@
 #include "viewer/thumbnailview.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void resetReturnsToTheFirstReadableFile();
     void pathsWithSpacesHashAndJapanese();
     void dropOfMoreThan32767Entries();
+    void longListIsReadOffTheWindowsThread();
 
 private:
     QString counter(const char *name) const { return control<QLabel>(*m_window, name)->text(); }
@@ -529,6 +531,32 @@ void TestCellsAndFiles::dropOfMoreThan32767Entries()
     QVERIFY(balloon()->isVisible());
     click("BtnNextFile"); // a missing file is taken
     QCOMPARE(counter("labelFileNum"), u"2/32767"_s);
+}
+
+void TestCellsAndFiles::longListIsReadOffTheWindowsThread()
+{
+    // 100 000 names: the drop is answered at once, the names are read elsewhere, and a click given
+    // meanwhile comes after the drop, on the file it took.
+    dropFiles(thumbnail(*m_window), {save(*m_dir, u"a.png"_s, burst(4, 4, QSize(6, 6), 1))});
+    QStringList paths {save(*m_dir, u"b.png"_s, burst(4, 4, QSize(6, 6), 2))};
+    for (int i = 1; i < 100000; ++i)
+        paths.append(m_dir->filePath(u"missing-%1.png"_s.arg(i)));
+    QMimeData *data = fileUrls(paths);
+    // What Qt itself takes to hand over the list once, against what the drag, its moves and the drop take.
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray listed = data->data(u"text/uri-list"_s);
+    const qint64 handOverMs = clock.restart();
+    QVERIFY(!listed.isEmpty());
+    dragAndDrop(thumbnail(*m_window), data, Qt::CopyAction);
+    const qint64 dropMs = clock.elapsed();
+    QVERIFY2(dropMs < 2 * handOverMs + 20,
+        qPrintable(u"%1 ms, Qt's hand-over %2 ms"_s.arg(dropMs).arg(handOverMs)));
+    QTest::mouseClick(control<QPushButton>(*m_window, "BtnNEXT"), Qt::LeftButton);
+    QVERIFY(settle(*m_window));
+    QCOMPARE(m_window->state().FileMax, qint16(32767));
+    QCOMPARE(counter("labelPicNum"), u"2/16"_s);
+    QCOMPARE(shownColour(*m_window), cellColour(1 + 2));
 }
 
 QTEST_MAIN(TestCellsAndFiles)
