@@ -35,13 +35,17 @@ CellView::CellView(QWidget *parent)
     setPalette(colours);
     if (parent)
         parent->installEventFilter(this); // fitting follows the frame's size
+    connect(&m_reducer, &CellReducer::ready, this, qOverload<>(&QWidget::update));
 }
 
 void CellView::setCell(const Cell &cell)
 {
+    const bool same = cell.source.cacheKey() == m_cell.source.cacheKey() && cell.rect == m_cell.rect;
     m_cell = cell;
-    m_reduced = QImage();
+    if (!same)
+        m_reducer.forget(); // what was made or asked for of the cell before
     takeCellSize();
+    requestReduced();
     update();
     Q_EMIT cellChanged();
 }
@@ -77,7 +81,9 @@ void CellView::setZoom(double factor, bool fitting)
         return;
     m_zoom = factor;
     m_fitting = fitting;
+    m_reducer.withdraw();
     takeCellSize();
+    requestReduced();
     update();
     Q_EMIT zoomChanged();
 }
@@ -92,6 +98,12 @@ bool CellView::takeCellSize()
         return false;
     resize(wanted);
     return true;
+}
+
+void CellView::requestReduced()
+{
+    if (hasCell() && cellzoom::smoothAt(zoomFactor()))
+        m_reducer.request(m_cell, contentsRect().size());
 }
 
 QSize CellView::fitArea() const
@@ -111,6 +123,8 @@ bool CellView::event(QEvent *event)
 bool CellView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && m_fitting && takeCellSize()) {
+        m_reducer.withdraw();
+        requestReduced();
         update();
         Q_EMIT zoomChanged();
     }
@@ -131,10 +145,16 @@ void CellView::paintEvent(QPaintEvent *event)
         } else if (factor == 1) {
             painter.drawImage(inside.topLeft(), m_cell.source, m_cell.rect);
         } else if (cellzoom::smoothAt(factor)) {
-            if (m_reduced.size() != inside.size()) // made anew for each cell and size
-                m_reduced =
-                    m_cell.toImage().scaled(inside.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            painter.drawImage(inside.topLeft(), m_reduced);
+            if (const QImage reduced = m_reducer.reduced(m_cell, inside.size()); !reduced.isNull()) {
+                painter.drawImage(inside.topLeft(), reduced);
+            } else if (const QImage last = m_reducer.lastOf(m_cell); !last.isNull()) {
+                // Until the cell is reduced to this size: the one picture made of it, stretched.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(inside, last);
+            } else {
+                // Sampled, as enlarging does, and so from within the cell's rectangle only.
+                painter.drawImage(inside, m_cell.source, m_cell.rect);
+            }
         } else {
             // Without smooth transformation the painter samples the nearest pixel.
             painter.drawImage(inside, m_cell.source, m_cell.rect);

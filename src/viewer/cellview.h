@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/cellreducer.h"
 #include "viewer/pictureclip.h"
 
 #include <QFrame>
@@ -12,6 +13,9 @@
 // It can also show the cell zoomed: by steps (Ctrl+wheel or the window's keys), or fitted to the frame it
 // sits in (a double click turns fitting on and off). Zoomed, it takes the zoomed size; enlarged pixels stay
 // square, reduced ones are averaged. At the factor 1, the start's, it is the plain box described above.
+//
+// Reducing a large cell takes long: it is done aside (CellReducer), and until it is done the view shows
+// the last reduced picture of the cell stretched, or the cell itself sampled. Painting never waits.
 class CellView : public QFrame
 {
     Q_OBJECT
@@ -58,12 +62,15 @@ private:
     // Takes the size of the cell at the factor in force; true when the size changed.
     bool takeCellSize();
     [[nodiscard]] QSize fitArea() const;
+    // Has the reduced cell made for the size taken, where the factor reduces.
+    void requestReduced();
 
     Cell m_cell;
     double m_zoom = 1;
     bool m_fitting = false;
-    // The reduced cell, made once per cell and size; enlarging draws from the picture directly.
-    QImage m_reduced;
+    // The reduced cell, made once per cell and size (the last one made is kept, and at most one more is
+    // being made); enlarging draws from the picture directly.
+    CellReducer m_reducer;
     int m_stepWheel = 0; // eighths of a degree not yet turned into a notch
     int m_zoomWheel = 0;
 };

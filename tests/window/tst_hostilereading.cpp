@@ -1,6 +1,7 @@
 // Files that take the reader long, dropped on the window: it answers throughout, and the drop ends in
 // bounded time with a state the counters and the status bar agree on.
 #include "hostilefiles.h"
+#include "timergap.h"
 #include "windowtesting.h"
 
 #include "main_window/simplestatusbar.h"
@@ -8,7 +9,6 @@
 #include "viewer/thumbnailview.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -138,24 +138,14 @@ void TestHostileReading::windowAnswersWhileTheDropIsRead()
     const Hostile hostile = make(dir);
     const auto window = showWindow();
 
-    QElapsedTimer clock;
-    qint64 last = 0, largestGap = 0;
     bool busySeen = false;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    beat.setInterval(TimerMs);
-    connect(&beat, &QTimer::timeout, this, [&] {
-        const qint64 now = clock.elapsed();
-        largestGap = qMax(largestGap, now - last);
-        last = now;
-        busySeen = busySeen || window->cursor().shape() == Qt::BusyCursor;
-    });
-    clock.start();
+    TimerGap beat(TimerMs, [&] { busySeen = busySeen || window->cursor().shape() == Qt::BusyCursor; });
     beat.start();
     dragAndDrop(thumbnail(*window), fileUrls(hostile.paths), Qt::CopyAction);
     const bool ended = settle(*window, DropBoundMs);
-    const qint64 took = clock.elapsed();
+    const qint64 took = beat.elapsedMs();
     beat.stop();
+    const qint64 largestGap = beat.largestMs();
     qInfo("the drop took %lld ms; the window's longest silence was %lld ms", took, largestGap);
     QVERIFY2(ended, "the drop did not end in bounded time");
     QVERIFY2(largestGap <= MaxGapMs, qPrintable(u"the window did not answer for %1 ms"_s.arg(largestGap)));

@@ -1,0 +1,139 @@
+#include "viewer/cellreducer.h"
+
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+
+CellReducer::CellReducer(QObject *parent)
+    : QObject(parent)
+{ }
+
+// A reduction still running keeps its own copy of the picture; its watcher goes with this object, and with
+// it the picture it was to hand over.
+CellReducer::~CellReducer() = default;
+
+QImage CellReducer::reduce(const Cell &cell, QSize size)
+{
+    const QImage &source = cell.source;
+    const QRect rect = cell.rect.intersected(source.rect());
+    if (rect.isEmpty() || size.isEmpty())
+        return {};
+    QImage pixels;
+    if (source.depth() % 8 == 0) {
+        // The rectangle's lines read in place, without the rest of the picture: the image reads the
+        // source's memory, which `source` keeps alive meanwhile.
+        const uchar *first = source.constScanLine(rect.y()) + rect.x() * (source.depth() / 8);
+        pixels = QImage(first, rect.width(), rect.height(), source.bytesPerLine(), source.format());
+        if (source.colorCount() > 0)
+            pixels.setColorTable(source.colorTable());
+    } else {
+        pixels = source.copy(rect); // pixels packed within a byte: rarely seen, and copied
+    }
+    return pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+CellReducer::Key CellReducer::keyOf(const Cell &cell, QSize size)
+{
+    return {cell.source.cacheKey(), cell.rect, size};
+}
+
+bool CellReducer::isLarge(const Cell &cell)
+{
+    return qint64(cell.rect.width()) * cell.rect.height() > AsidePixels;
+}
+
+void CellReducer::request(const Cell &cell, QSize size)
+{
+    if (cell.source.isNull() || size.isEmpty() || !isLarge(cell))
+        return;
+    const Key key = keyOf(cell, size);
+    if (isKept(key))
+        return;
+    if (m_running == key) {
+        // Asked for again after a withdrawal: the picture in the making is wanted after all.
+        m_wanted = m_runningGeneration;
+        m_waiting.reset();
+    } else if (m_running) {
+        m_wanted = 0;
+        m_waiting = Request {cell, size};
+    } else {
+        start({cell, size});
+    }
+}
+
+QImage CellReducer::reduced(const Cell &cell, QSize size)
+{
+    const Key key = keyOf(cell, size);
+    if (isKept(key))
+        return m_kept;
+    if (isLarge(cell)) {
+        request(cell, size);
+        return {};
+    }
+    withdraw();
+    m_kept = reduce(cell, size);
+    m_keptKey = key;
+    return m_kept;
+}
+
+QImage CellReducer::lastOf(const Cell &cell) const
+{
+    const bool same = m_keptKey.picture == cell.source.cacheKey() && m_keptKey.rect == cell.rect;
+    return same ? m_kept : QImage();
+}
+
+void CellReducer::withdraw()
+{
+    m_wanted = 0;
+    m_waiting.reset();
+}
+
+void CellReducer::forget()
+{
+    withdraw();
+    m_kept = QImage();
+    m_keptKey = {};
+}
+
+void CellReducer::start(const Request &request)
+{
+    const Key key = keyOf(request.cell, request.size);
+    const quint64 generation = ++m_generations;
+    m_running = key;
+    m_runningGeneration = generation;
+    m_wanted = generation;
+
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, key] {
+        watcher->deleteLater();
+        finished(generation, key, watcher->result());
+    });
+    auto promise = std::make_shared<QPromise<QImage>>();
+    watcher->setFuture(promise->future());
+    // On a thread of Qt's own pool, Qt reduces the picture on that one thread. Elsewhere it would spread
+    // the work over every thread of that pool and leave the window's thread waiting for a processor.
+    QThreadPool::globalInstance()->start([promise, request] {
+        promise->start();
+        promise->addResult(reduce(request.cell, request.size));
+        promise->finish();
+    });
+}
+
+void CellReducer::finished(quint64 generation, const Key &key, const QImage &picture)
+{
+    m_running.reset();
+    const bool wanted = generation == m_wanted;
+    if (wanted) {
+        m_kept = picture;
+        m_keptKey = key;
+        m_wanted = 0;
+    }
+    if (m_waiting) {
+        const Request next = *std::exchange(m_waiting, std::nullopt);
+        start(next);
+    }
+    if (wanted)
+        Q_EMIT ready();
+}
