@@ -75,8 +75,15 @@ QByteArray tiffClaiming(quint32 width, quint32 height, quint16 bits, quint16 sam
 
 QByteArray jpeg(QColor colour, const QByteArray &comment)
 {
+    // Noise over the colour, so that most of the file is scan data.
     QImage picture(320, 240, QImage::Format_RGB32);
-    picture.fill(colour);
+    quint32 state = 1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1103515245 + 12345;
+            picture.setPixelColor(x, y, QColor(colour).lighter(100 + int(state >> 26)));
+        }
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPEG", 90);
@@ -198,30 +205,43 @@ void TestLoaderReading::memoryOfAnnouncedPicture()
 void TestLoaderReading::changeDuringDecode_data()
 {
     QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("throughLink"); // the file is loaded by a symbolic link to it
     QTest::addColumn<Status>("status");
     const QByteArray original = jpeg(Qt::red, "aaaa");
-    QTest::addRow("unchanged") << Change([](const QString &) {}) << Status::Loaded;
+    QTest::addRow("unchanged") << Change([](const QString &) {}) << false << Status::Loaded;
+    QTest::addRow("unchanged, through a link") << Change([](const QString &) {}) << true << Status::Loaded;
     // As `cp` over a file does first: its decoder would pad the rest with grey.
     QTest::addRow("cut to half its size")
         << Change([original](const QString &path) { QVERIFY(QFile::resize(path, original.size() / 2)); })
-        << Status::InvalidPicture;
-    // Another picture of the same size, written as `cp -p` does: the times of the data put back.
+        << false << Status::InvalidPicture;
+    // Other bytes of the same size written over it as `cp -p` does: the time of the data put back.
     QTest::addRow("written again, same size, same time")
-        << Change([](const QString &path) { rewriteKeepingTime(path, jpeg(Qt::blue, "bbbb")); })
+        << Change([](const QString &path) { rewriteKeepingTime(path, jpeg(Qt::red, "bbbb")); }) << false
         << Status::InvalidPicture;
     // The open file reads on as it was; the path names another file now.
     QTest::addRow("another file renamed over it") << Change([this](const QString &path) {
         const QString other = write(u"other.jpg"_s, jpeg(Qt::green, "cccc"));
         QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
-    }) << Status::InvalidPicture;
+    }) << false << Status::InvalidPicture;
+    // As `ln -sf` does: the file read is as it was, but the link names another by the end of the decode.
+    QTest::addRow("the link pointed at another file") << Change([this](const QString &link) {
+        const QString other = write(u"other.jpg"_s, jpeg(Qt::green, "cccc"));
+        const QString newLink = m_dir.filePath(u"new-link.jpg"_s);
+        QVERIFY(QFile::link(other, newLink));
+        QVERIFY(::rename(QFile::encodeName(newLink).constData(), QFile::encodeName(link).constData()) == 0);
+    }) << true << Status::InvalidPicture;
 }
 
 void TestLoaderReading::changeDuringDecode()
 {
     QFETCH(Change, change);
+    QFETCH(bool, throughLink);
     QFETCH(Status, status);
-    const QString path = write(u"changing.jpg"_s, jpeg(Qt::red, "aaaa"));
-    waitForChangeClock(path);
+    const QString file = write(u"changing.jpg"_s, jpeg(Qt::red, "aaaa"));
+    const QString path = throughLink ? m_dir.filePath(u"link.jpg"_s) : file;
+    QFile::remove(m_dir.filePath(u"link.jpg"_s));
+    QVERIFY(!throughLink || QFile::link(file, path));
+    waitForChangeClock(file);
     PictureLoader::Options options;
     bool changed = false;
     options.beforeDecode = [&] {
@@ -261,7 +281,7 @@ void TestLoaderReading::stampTellsSameSizeRewrite()
     const FileStamp before = stampOf(native);
     QVERIFY(before.regular);
     waitForChangeClock(path);
-    rewriteKeepingTime(path, jpeg(Qt::blue, "bbbb"));
+    rewriteKeepingTime(path, jpeg(Qt::red, "bbbb"));
     const FileStamp after = stampOf(native);
     QCOMPARE(after.size, before.size);
     QCOMPARE(after.modifiedNs, before.modifiedNs);

@@ -397,6 +397,9 @@ void TestPictureLoader::outcomes_data()
     sample().scaled(16, 16).save(&small, "PNG");
     QTest::addRow("icon holding a PNG")
         << u"a.ico"_s << iconHolding(small.data()) << Status::Loaded << QSize(16, 16);
+    QByteArray cursor = iconHolding(small.data());
+    cursor[2] = 2; // the type: a cursor
+    QTest::addRow("cursor holding a PNG") << u"a.cur"_s << cursor << Status::Loaded << QSize(16, 16);
     QTest::addRow("icon whose PNG reaches past the end of the file")
         << u"cut.ico"_s << iconHolding(small.data()).chopped(1) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("icon whose 16 x 16 entry holds a BMP of 16385 x 16384")
@@ -599,7 +602,7 @@ void TestPictureLoader::boundedWork_data()
     // the whole file to say whether it can read it, holding the lock every image reader waits on.
     QTest::addRow("XBM of 8 x 8 pixels, 1 GiB long")
         << u"long.xbm"_s << "#define x_width 8\n#define x_height 8\nstatic char x_bits[] = {\n"_ba << GiB
-        << QByteArray() << Status::InvalidPicture;
+        << "};\n"_ba << Status::InvalidPicture;
     QTest::addRow("XPM of 8 x 8 pixels, 4 GiB long")
         << u"long.xpm"_s << "/* XPM */\nstatic char *x[] = {\n\"8 8 2 1\",\n"_ba << 4 * GiB << "\"};\n"_ba
         << Status::InvalidPicture;
