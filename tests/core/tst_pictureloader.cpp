@@ -72,12 +72,12 @@ QByteArray chunk(const char *type, const QByteArray &data)
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 
-QByteArray pngHeader(quint32 width, quint32 height, char colourType)
+QByteArray pngHeader(quint32 width, quint32 height, char colourType, char depth = 8)
 {
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(width, header.data());
     qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8; // bit depth
+    header[8] = depth;
     header[9] = colourType;
     return chunk("IHDR", header);
 }
@@ -129,6 +129,28 @@ QByteArray oversizePng()
     constexpr quint32 Width = 16385, Height = 16384;
     return PngSignature + pngHeader(Width, Height, 2) + chunk("IDAT", zeroRows(1 + 3 * Width, Height))
         + chunk("IEND", {});
+}
+
+// A real PNG of 16384 x 16384 RGB pixels of 16 bits a channel: 2 MB on disk, 2 GiB once decoded.
+QByteArray deepPng()
+{
+    constexpr quint32 Side = 16384;
+    return PngSignature + pngHeader(Side, Side, 2, 16) + chunk("IDAT", zeroRows(1 + 6 * Side, Side))
+        + chunk("IEND", {});
+}
+
+// A GIF of one pixel whose image follows extensions of the given label (0xfe: a comment) holding
+// `bytes` in all, in sub-blocks of 255 bytes; or, with no label, whose one image's coded data holds them.
+QByteArray gifPadded(int label, qint64 bytes)
+{
+    const QByteArray subBlocks =
+        QByteArray(QByteArray(1, char(255)) + QByteArray(255, 'c')).repeated(bytes / 256);
+    const QByteArray screen = QByteArray::fromHex("47494638396101000100800000000000ffffff");
+    const QByteArray image = QByteArray::fromHex("2c00000000010001000002"
+                                                 "024401"); // then its sub-blocks
+    if (label >= 0)
+        return screen + '\x21' + char(label) + subBlocks + '\0' + image + "\x00\x3b"_ba;
+    return screen + image + subBlocks + "\x00\x3b"_ba;
 }
 
 // An MNG of a 16 x 16 frame whose one embedded PNG (its chunks after the signature) may be any size.
@@ -375,6 +397,9 @@ void TestPictureLoader::outcomes_data()
     sample().scaled(16, 16).save(&small, "PNG");
     QTest::addRow("icon holding a PNG")
         << u"a.ico"_s << iconHolding(small.data()) << Status::Loaded << QSize(16, 16);
+    QByteArray cursor = iconHolding(small.data());
+    cursor[2] = 2; // the type: a cursor
+    QTest::addRow("cursor holding a PNG") << u"a.cur"_s << cursor << Status::Loaded << QSize(16, 16);
     QTest::addRow("icon whose PNG reaches past the end of the file")
         << u"cut.ico"_s << iconHolding(small.data()).chopped(1) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("icon whose 16 x 16 entry holds a BMP of 16385 x 16384")
@@ -502,6 +527,10 @@ void TestPictureLoader::oversizeWithPixelData_data()
         << u"over.mng"_s << mngHolding(png);
     QTest::addRow("icon whose 16 x 16 entry holds a PNG of 16385 x 16384")
         << u"over.ico"_s << iconHolding(png);
+    // Within the pixel limit, but its 16-bit channels decode to 8 bytes a pixel: refused from its header.
+    const QByteArray deep = deepPng();
+    QVERIFY(deep.size() < 4 * 1024 * 1024);
+    QTest::addRow("PNG of 16384 x 16384 at 16 bits a channel") << u"deep.png"_s << deep;
 }
 
 void TestPictureLoader::oversizeWithPixelData()
@@ -550,21 +579,44 @@ void TestPictureLoader::boundedWork_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qint64>("fileSize"); // the file is extended to this size by a hole, taking no disk
+    QTest::addColumn<QByteArray>("tail"); // then ends with these bytes
     QTest::addColumn<Status>("status");
     // Each is refused, or taken, before the decoder gets it: decoding any of the refused ones would take
     // from seconds to minutes. Loaded alone, each ends within 5 s.
     constexpr qint64 GiB = qint64(1) << 30;
     const QByteArray jpeg = encoded("JPEG");
     QTest::addRow("progressive JPEG of 2048 x 2048 in 2000 scans")
-        << u"scans.jpg"_s << progressiveJpeg(QSize(2048, 2048), 2000) << qint64(0) << Status::InvalidPicture;
+        << u"scans.jpg"_s << progressiveJpeg(QSize(2048, 2048), 2000) << qint64(0) << QByteArray()
+        << Status::InvalidPicture;
     QTest::addRow("JPEG without its end marker, 3 GiB long")
-        << u"noeoi.jpg"_s << jpeg.chopped(2) << 3 * GiB << Status::InvalidPicture;
+        << u"noeoi.jpg"_s << jpeg.chopped(2) << 3 * GiB << QByteArray() << Status::InvalidPicture;
     QTest::addRow("JPEG of 4096 x 4096 without its end marker, 50 GiB long")
-        << u"large.jpg"_s << jpegClaiming(jpeg.chopped(2), 4096, 4096) << 50 * GiB << Status::InvalidPicture;
+        << u"large.jpg"_s << jpegClaiming(jpeg.chopped(2), 4096, 4096) << 50 * GiB << QByteArray()
+        << Status::InvalidPicture;
     QTest::addRow("start of a JPEG, 3 GiB long")
-        << u"start.jpg"_s << jpeg.first(2) << 3 * GiB << Status::InvalidPicture;
+        << u"start.jpg"_s << jpeg.first(2) << 3 * GiB << QByteArray() << Status::InvalidPicture;
     // A motion photo holds its video after the picture's end marker, which is not read.
-    QTest::addRow("JPEG followed by 3 GiB") << u"motion.jpg"_s << jpeg << 3 * GiB << Status::Loaded;
+    QTest::addRow("JPEG followed by 3 GiB")
+        << u"motion.jpg"_s << jpeg << 3 * GiB << QByteArray() << Status::Loaded;
+    // The text formats' readers look for their next token however far it is; Qt's XBM reader even parses
+    // the whole file to say whether it can read it, holding the lock every image reader waits on.
+    QTest::addRow("XBM of 8 x 8 pixels, 1 GiB long")
+        << u"long.xbm"_s << "#define x_width 8\n#define x_height 8\nstatic char x_bits[] = {\n"_ba << GiB
+        << "};\n"_ba << Status::InvalidPicture;
+    QTest::addRow("XPM of 8 x 8 pixels, 4 GiB long")
+        << u"long.xpm"_s << "/* XPM */\nstatic char *x[] = {\n\"8 8 2 1\",\n"_ba << 4 * GiB << "\"};\n"_ba
+        << Status::InvalidPicture;
+    QTest::addRow("XPM whose values come after 4 GiB")
+        << u"late.xpm"_s << "/* XPM */\nstatic char *x[] = {\n"_ba << 4 * GiB << "\"8 8 2 1\"};\n"_ba
+        << Status::InvalidPicture;
+    // 20 MiB is far more than a picture of one pixel can need; its reader would read all of it.
+    QTest::addRow("GIF of one pixel behind 20 MiB of comments")
+        << u"comments.gif"_s << gifPadded(0xfe, 20 << 20) << qint64(0) << QByteArray()
+        << Status::InvalidPicture;
+    QTest::addRow("GIF of one pixel whose image data takes 20 MiB")
+        << u"coded.gif"_s << gifPadded(-1, 20 << 20) << qint64(0) << QByteArray() << Status::InvalidPicture;
+    QTest::addRow("GIF of one pixel behind a comment of 64 KiB")
+        << u"comment.gif"_s << gifPadded(0xfe, 64 << 10) << qint64(0) << QByteArray() << Status::Loaded;
 }
 
 void TestPictureLoader::boundedWork()
@@ -572,10 +624,14 @@ void TestPictureLoader::boundedWork()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, fileSize);
+    QFETCH(QByteArray, tail);
     QFETCH(Status, status);
     const QString path = write(name, bytes);
-    if (fileSize > 0)
-        QVERIFY(QFile::resize(path, fileSize));
+    if (fileSize > 0) {
+        QFile file(path);
+        QVERIFY(file.resize(fileSize - tail.size()) && file.open(QIODevice::Append));
+        QCOMPARE(file.write(tail), tail.size());
+    }
     verifyLoadedAlone(path, status);
 }
 

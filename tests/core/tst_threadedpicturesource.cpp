@@ -16,6 +16,10 @@
 #include <atomic>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 using namespace Qt::StringLiterals;
 using Status = PictureLoader::Status;
 
@@ -123,6 +127,7 @@ private Q_SLOTS:
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
     void checkTellsAFileChangedSinceItWasRead();
+    void checkTellsASameSizeRewriteWithItsTimePutBack();
     void longSearchSaysWhereItIs();
 
 private:
@@ -254,6 +259,43 @@ void TestThreadedPictureSource::checkTellsAFileChangedSinceItWasRead()
     file.write("more");
     file.close();
     QVERIFY(!check({moved}));
+}
+
+void TestThreadedPictureSource::checkTellsASameSizeRewriteWithItsTimePutBack()
+{
+    const QByteArray picture = jpegFile(m_dir, u"p.jpg"_s, {64, 48});
+    ThreadedPictureSource source;
+    Told told;
+    source.search(fromStart({listed(picture)}), told.handlers());
+    QTRY_VERIFY(told.done);
+    struct stat before
+    { };
+    QCOMPARE(::stat(picture.constData(), &before), 0);
+    // The change is stamped by a clock that moves every few milliseconds: wait until it has moved on.
+    timespec now {};
+    do {
+        QTest::qSleep(1);
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (now.tv_sec < before.st_ctim.tv_sec
+        || (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec <= before.st_ctim.tv_nsec));
+
+    // As `cp -p` writes another file of the same size over it: in place, the time of the data put back.
+    QFile file(QFile::decodeName(picture));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+    QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, picture.constData(), times, 0), 0);
+    const FileStamp stamp = stampOf(picture);
+    QCOMPARE(stamp.size, qint64(before.st_size));
+    QCOMPARE(stamp.modifiedNs, told.result.reads.first().stamp.modifiedNs);
+
+    std::optional<bool> unchanged;
+    source.check(told.result.reads, [&unchanged](bool same) { unchanged = same; });
+    QTRY_VERIFY(unchanged.has_value());
+    QVERIFY(!*unchanged);
 }
 
 void TestThreadedPictureSource::longSearchSaysWhereItIs()
