@@ -41,7 +41,7 @@ public:
     // Cancels readings and helpers at once, lets exports run for up to `exportGraceMs`, then cancels them,
     // and waits until `totalMs` have passed since the call. True when every thread has ended; otherwise
     // the threads still at work are left to the end of the process.
-    bool finish(int exportGraceMs = 800, int totalMs = 1000);
+    bool finish(int exportGraceMs = 500, int totalMs = 700);
     // Whether any job is still at work.
     [[nodiscard]] bool isBusy() const;
 

@@ -264,7 +264,7 @@ void TestThreadedPictureSource::checkTellsAFileChangedSinceItWasRead()
 void TestThreadedPictureSource::checkTellsASameSizeRewriteWithItsTimePutBack()
 {
     const QByteArray picture = jpegFile(m_dir, u"p.jpg"_s, {64, 48});
-    ThreadedPictureSource source;
+    ThreadedPictureSource source(m_work);
     Told told;
     source.search(fromStart({listed(picture)}), told.handlers());
     QTRY_VERIFY(told.done);
