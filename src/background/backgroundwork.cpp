@@ -10,7 +10,7 @@ BackgroundWork::BackgroundWork()
     , m_helpers(new QThreadPool)
     , m_exports(new QThreadPool)
 {
-    m_reading->setMaxThreadCount(2);
+    m_reading->setMaxThreadCount(1); // one decode of the largest picture at a time: 1 GiB and its copy
     m_helpers->setMaxThreadCount(3);
     m_exports->setMaxThreadCount(1);
 }

@@ -18,7 +18,7 @@ class BackgroundWork
 {
 public:
     enum class Kind {
-        Reading, // searches and the decodes in them: two at a time
+        Reading, // searches and the decodes in them: one at a time, as the largest takes a GiB
         Helper, // short jobs beside a reading: a first cell, a stamp check, a release
         Export, // saving files and guessing grids: one at a time
     };

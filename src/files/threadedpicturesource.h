@@ -11,7 +11,7 @@
 #include <memory>
 
 // The picture source of the window: every search runs on a reading thread of the window's background
-// work, two at a time at most; the first cell of a file being read is decoded beside it, and stamps are
+// work, one at a time; the first cell of a file being read is decoded beside it, and stamps are
 // checked and pictures let go on helper threads. The threads never wait for the window: their answers are
 // posted to it. Cancelling a search, or destroying the source, sets its flag: the decode under way ends at
 // its next read of the file and keeps nothing of the source.

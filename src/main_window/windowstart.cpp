@@ -34,7 +34,9 @@ void WindowStart::start()
     QCoreApplication::instance()->installEventFilter(this);
     // The window's thread never waits on a file: the guess is read elsewhere and handed back as an event,
     // unless the start has gone by then.
-    m_window.work().start(BackgroundWork::Kind::Reading,
+    // It runs beside the window's own readings (a drop made meanwhile is read at once), and is cancelled
+    // with them.
+    m_window.work().start(BackgroundWork::Kind::Export,
         [self = QPointer<WindowStart>(this), files = m_line.files,
             cancelled = m_window.work().flag(BackgroundWork::Kind::Reading)] {
             const Guess guess = guessFromFirstReadable(files, cancelled);
