@@ -39,10 +39,6 @@ public:
     // Withdraws, and drops the kept picture too.
     void forget();
 
-    // The cell's rectangle of its picture reduced to that size. It reads no pixel outside the rectangle
-    // and copies none of the picture.
-    [[nodiscard]] static QImage reduce(const Cell &cell, QSize size);
-
 Q_SIGNALS:
     // The picture asked for last is made: reduced() returns it.
     void ready();
@@ -62,6 +58,9 @@ private:
         Cell cell;
         QSize size;
     };
+    // The cell's rectangle of its picture reduced to that size. It reads no pixel outside the rectangle,
+    // and copies none of the picture unless its pixels are packed within a byte.
+    [[nodiscard]] static QImage reduce(const Cell &cell, QSize size);
     [[nodiscard]] static Key keyOf(const Cell &cell, QSize size);
     [[nodiscard]] static bool isLarge(const Cell &cell);
     [[nodiscard]] bool isKept(const Key &key) const { return !m_kept.isNull() && m_keptKey == key; }

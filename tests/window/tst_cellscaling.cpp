@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <cstring>
@@ -108,17 +109,24 @@ bool sampledOfQuarter(QRgb pixel, int quarter)
 
 using PixelCheck = std::function<bool(QRgb pixel, int quarter)>;
 
-// Checks what the view shows against the cell, at points spread over the view's inside, its last line
-// and column among them: each pixel must pass the check for the quarter of the picture it comes from.
-// Points that come from near a border between two quarters are left out. The view is drawn for the
-// check, as a repaint would draw it; `region` limits the check to part of the inside.
-QString mismatch(CellView *view, const PixelCheck &check, QRect region = {})
+// Checks what the window shows of the view against the cell, at points spread over the part of the view's
+// inside that the frame shows, its last line and column among them: each pixel must pass the check for
+// the quarter of the picture it comes from. Points that come from near a border between two quarters are
+// left out. What the window shows is what the view painted when it was last asked to.
+QString mismatch(CellView *view, const PixelCheck &check)
 {
     const QRect inside = view->contentsRect();
-    if (region.isNull())
-        region = QRect(QPoint(), inside.size());
-    const QImage shown =
-        view->grab(region.translated(inside.topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect region = (view->visibleRegion().boundingRect() & inside).translated(-inside.topLeft());
+    if (region.isEmpty())
+        return u"nothing of the view is shown"_s;
+    const QRect onScreen(view->mapTo(view->window(), inside.topLeft() + region.topLeft()), region.size());
+    const QImage shown = view->screen()
+                             ->grabWindow(view->window()->winId(), onScreen.x(), onScreen.y(),
+                                 onScreen.width(), onScreen.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != region.size())
+        return u"the screen gave %1 x %2"_s.arg(shown.width()).arg(shown.height());
     const Cell &cell = view->cell();
     const double scaleX = double(cell.rect.width()) / inside.width();
     const double scaleY = double(cell.rect.height()) / inside.height();
@@ -149,15 +157,16 @@ QString mismatch(CellView *view, const PixelCheck &check, QRect region = {})
     return {};
 }
 
-// Looks at the view again and again, handling events in between, until it shows the cell averaged (true);
-// at every look before, what it shows must pass `meanwhile`.
-bool passesUntilAveraged(CellView *view, const PixelCheck &meanwhile, QRect region = {})
+// Looks at what the window shows of the view again and again, handling events in between, until it is the
+// cell averaged (true); at every look before, it must pass `meanwhile`. Nothing paints the view meanwhile
+// but the view itself.
+bool passesUntilAveraged(CellView *view, const PixelCheck &meanwhile)
 {
     const QDeadlineTimer deadline(ReductionBoundMs);
     for (int look = 0; !deadline.hasExpired(); ++look) {
-        if (mismatch(view, averagedOfQuarter, region).isEmpty())
+        if (mismatch(view, averagedOfQuarter).isEmpty())
             return true;
-        if (const QString wrong = mismatch(view, meanwhile, region); !wrong.isEmpty()) {
+        if (const QString wrong = mismatch(view, meanwhile); !wrong.isEmpty()) {
             qWarning("look %d: %s", look, qPrintable(wrong));
             return false;
         }
@@ -249,7 +258,8 @@ void TestCellScaling::windowAnswersWhileALargeCellIsScaled()
     QTest::qWait(3 * TimerMs);
 
     fit();
-    QTRY_VERIFY_WITH_TIMEOUT(mismatch(m_view, averagedOfQuarter).isEmpty(), ReductionBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(mismatch(m_view, averagedOfQuarter).isEmpty(),
+        qPrintable(mismatch(m_view, averagedOfQuarter)), ReductionBoundMs);
     // Two steps in and one out, each before the last is made.
     press(QKeySequence(u"Ctrl++"_s));
     press(QKeySequence(u"Ctrl++"_s));
@@ -290,9 +300,11 @@ void TestCellScaling::reducedCellIsTheCellAveraged()
     beat.start();
     fit();
     // Until it is reduced, the view shows the cell's pixels and none from around it.
+    m_view->repaint();
     const QString before = mismatch(m_view, ofQuarter);
     QVERIFY2(before.isEmpty(), qPrintable(before));
-    QTRY_VERIFY_WITH_TIMEOUT(mismatch(m_view, averagedOfQuarter).isEmpty(), ReductionBoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(mismatch(m_view, averagedOfQuarter).isEmpty(),
+        qPrintable(mismatch(m_view, averagedOfQuarter)), ReductionBoundMs);
     beat.stop();
     QVERIFY2(beat.largestMs() <= MaxGapMs,
         qPrintable(u"the window did not answer for %1 ms"_s.arg(beat.largestMs())));
@@ -306,8 +318,10 @@ void TestCellScaling::reductionForAnotherCellNeverShows()
     TimerGap beat(TimerMs);
     beat.start();
     fit();
+    m_view->repaint();
     QVERIFY(mismatch(m_view, ofQuarter).isEmpty());
     m_view->setCell({m_picture, QRect(Side - Side / 4, Side - Side / 4, Side / 4, Side / 4)});
+    m_view->repaint();
     QVERIFY(passesUntilAveraged(m_view, ofQuarter));
     beat.stop();
     QVERIFY2(beat.largestMs() <= MaxGapMs,
@@ -328,7 +342,10 @@ void TestCellScaling::withdrawnReductionNeverShows()
     press(QKeySequence(u"Ctrl+-"_s));
     press(QKeySequence(u"Ctrl+-"_s));
     QCOMPARE(m_view->zoomFactor(), 0.5);
-    QVERIFY(passesUntilAveraged(m_view, sampledOfQuarter, QRect(0, 0, 256, 256)));
+    m_view->repaint(); // before any reduction could end
+    const QString first = mismatch(m_view, sampledOfQuarter);
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    QVERIFY(passesUntilAveraged(m_view, sampledOfQuarter));
     beat.stop();
     QVERIFY2(beat.largestMs() <= MaxGapMs,
         qPrintable(u"the window did not answer for %1 ms"_s.arg(beat.largestMs())));
