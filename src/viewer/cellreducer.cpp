@@ -4,17 +4,63 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+namespace {
+
+// The picture averaged over blocks of factor x factor pixels, a line of blocks at a time; null once
+// `cancelled` is set. For the 32-bit formats the loader holds pictures in (premultiplied where they have
+// alpha, so that averaging each channel is right).
+QImage averageBlocks(const QImage &pixels, int factor, const std::atomic_bool &cancelled)
+{
+    const int width = pixels.width() / factor;
+    const int height = pixels.height() / factor;
+    QImage reduced(width, height, pixels.format());
+    if (reduced.isNull())
+        return {};
+    std::vector<quint32> sums(std::size_t(width) * 4);
+    const quint32 count = quint32(factor) * quint32(factor);
+    for (int y = 0; y < height; ++y) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return {};
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int line = y * factor; line < (y + 1) * factor; ++line) {
+            const auto *source = reinterpret_cast<const quint32 *>(pixels.constScanLine(line));
+            for (int x = 0; x < width * factor; ++x) {
+                const quint32 pixel = source[x];
+                quint32 *sum = &sums[std::size_t(x / factor) * 4];
+                sum[0] += pixel & 0xff;
+                sum[1] += (pixel >> 8) & 0xff;
+                sum[2] += (pixel >> 16) & 0xff;
+                sum[3] += pixel >> 24;
+            }
+        }
+        auto *target = reinterpret_cast<quint32 *>(reduced.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 *sum = &sums[std::size_t(x) * 4];
+            target[x] =
+                (sum[0] / count) | (sum[1] / count) << 8 | (sum[2] / count) << 16 | (sum[3] / count) << 24;
+        }
+    }
+    return reduced;
+}
+
+} // namespace
 
 CellReducer::CellReducer(QObject *parent)
     : QObject(parent)
 { }
 
-// A reduction still running keeps its own copy of the picture; its watcher goes with this object, and with
-// it the picture it was to hand over.
-CellReducer::~CellReducer() = default;
+// A reduction still running keeps its own copy of the picture, and ends at its next line once told to; its
+// watcher goes with this object, and with it the picture it was to hand over.
+CellReducer::~CellReducer()
+{
+    m_cancelled->store(true);
+}
 
-QImage CellReducer::reduce(const Cell &cell, QSize size)
+QImage CellReducer::reduce(const Cell &cell, QSize size, const std::atomic_bool &cancelled)
 {
     const QImage &source = cell.source;
     const QRect rect = cell.rect.intersected(source.rect());
@@ -30,6 +76,16 @@ QImage CellReducer::reduce(const Cell &cell, QSize size)
             pixels.setColorTable(source.colorTable());
     } else {
         pixels = source.copy(rect); // pixels packed within a byte: rarely seen, and copied
+    }
+    // A cell many times the size asked for is first averaged over blocks, line by line, so that the work
+    // can stop between lines; the smooth reduction then starts from at least twice the size.
+    const int factor = std::min(pixels.width() / (2 * size.width()), pixels.height() / (2 * size.height()));
+    const bool averages =
+        pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied;
+    if (factor >= 2 && averages) {
+        pixels = averageBlocks(pixels, factor, cancelled);
+        if (pixels.isNull())
+            return {};
     }
     return pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -73,7 +129,7 @@ QImage CellReducer::reduced(const Cell &cell, QSize size)
         return {};
     }
     withdraw();
-    m_kept = reduce(cell, size);
+    m_kept = reduce(cell, size, *m_cancelled);
     m_keptKey = key;
     return m_kept;
 }
@@ -114,9 +170,9 @@ void CellReducer::start(const Request &request)
     watcher->setFuture(promise->future());
     // On a thread of Qt's own pool, Qt reduces the picture on that one thread. Elsewhere it would spread
     // the work over every thread of that pool and leave the window's thread waiting for a processor.
-    QThreadPool::globalInstance()->start([promise, request] {
+    QThreadPool::globalInstance()->start([promise, request, cancelled = m_cancelled] {
         promise->start();
-        promise->addResult(reduce(request.cell, request.size));
+        promise->addResult(reduce(request.cell, request.size, *cancelled));
         promise->finish();
     });
 }

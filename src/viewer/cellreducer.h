@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // Smoothly reduced pictures of cells, for the cell view. A small cell is reduced when its picture is asked
@@ -60,7 +62,8 @@ private:
     };
     // The cell's rectangle of its picture reduced to that size. It reads no pixel outside the rectangle,
     // and copies none of the picture unless its pixels are packed within a byte.
-    [[nodiscard]] static QImage reduce(const Cell &cell, QSize size);
+    // A reduction told to stop ends with a null picture.
+    [[nodiscard]] static QImage reduce(const Cell &cell, QSize size, const std::atomic_bool &cancelled);
     [[nodiscard]] static Key keyOf(const Cell &cell, QSize size);
     [[nodiscard]] static bool isLarge(const Cell &cell);
     [[nodiscard]] bool isKept(const Key &key) const { return !m_kept.isNull() && m_keptKey == key; }
@@ -76,4 +79,6 @@ private:
     quint64 m_generations = 0;
     quint64 m_wanted = 0;
     std::optional<Request> m_waiting; // started when the running one ends
+    // Set when the reducer goes: a reduction still running ends at its next line.
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
 };

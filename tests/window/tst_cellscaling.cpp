@@ -275,6 +275,9 @@ void TestCellScaling::windowAnswersWhileALargeCellIsScaled()
     fit();
     QTest::qWait(TimerMs);
     m_window.reset();
+    // The reduction stops with the view: the application's end, which waits for Qt's pool, waits for no
+    // more than a line of it.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(100));
     QTest::qWait(3 * TimerMs);
     beat.stop();
 
