@@ -437,7 +437,7 @@ void MainWindow::centerPicture()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing ends the program at once; a running playback gets no further tick.
-    m_playback->timer().stop();
+    m_playback->stop();
     event->accept();
     QCoreApplication::exit(0);
 }

@@ -204,8 +204,7 @@ void ViewActions::updateActions()
 
 int ViewActions::intervalMs() const
 {
-    return intervalreading::milliseconds(m_controls.intervalBox->text())
-        .value_or(m_playback.timer().interval());
+    return intervalreading::milliseconds(m_controls.intervalBox->text()).value_or(m_playback.intervalMs());
 }
 
 QString ViewActions::currentBaseName() const

@@ -60,9 +60,6 @@ public:
     // Tests answer the dialogs themselves.
     void setDialogs(std::unique_ptr<ExportDialogs> dialogs);
 
-    [[nodiscard]] QMenu *contextMenu() const { return m_menu; }
-    [[nodiscard]] bool isBusy() const { return m_exporting || m_detecting; }
-
     void copyCell();
     void saveCell();
     void saveEveryCell();

@@ -20,10 +20,12 @@ public:
     PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, QObject *parent = nullptr);
 
     [[nodiscard]] bool isPlaying() const;
-    // Whether the timer runs: its ticks come only then.
+    // Whether the timer ("Timer1") runs: its ticks come only then.
     [[nodiscard]] bool isTicking() const { return m_timer.isActive(); }
-    // The timer ("Timer1"); tests may call tick() by hand instead of waiting for it.
-    [[nodiscard]] QTimer &timer() { return m_timer; }
+    // The interval the timer ticks at, or would once started, in milliseconds.
+    [[nodiscard]] int intervalMs() const { return m_timer.interval(); }
+    // No tick comes any more: the window closes. Playing or not is left as it is.
+    void stop() { m_timer.stop(); }
 
     // Intents, in the viewer's queue. Starts or stops playback; the picture is re-cut with the counts in the
     // boxes either way.

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "modelfixture.h"
 
@@ -10,6 +11,16 @@ using namespace Qt::StringLiterals;
 using Outcomes = QList<Status>;
 
 namespace {
+
+// The model's timer, found by its name as the window's tests find controls.
+template<typename M>
+QTimer &timer(M &m)
+{
+    auto *found = m.playback.template findChild<QTimer *>(u"Timer1"_s);
+    if (!found)
+        qFatal("no timer named Timer1");
+    return *found;
+}
 
 constexpr Status L = Status::Loaded;
 constexpr Status I = Status::InvalidPicture;
@@ -43,9 +54,9 @@ void TestPlaybackModel::toggleStartsAndStops()
     m.drop({L, L});
     m.viewer.nextCell();
     m.viewer.nextCell();
-    QCOMPARE(m.playback.timer().objectName(), u"Timer1"_s);
+    QCOMPARE(timer(m).objectName(), u"Timer1"_s);
     QVERIFY(!m.playback.isPlaying());
-    QVERIFY(!m.playback.timer().isActive());
+    QVERIFY(!timer(m).isActive());
     cuts.clear();
 
     // Both ways the picture is cut anew with the counts now in the boxes.
@@ -59,9 +70,9 @@ void TestPlaybackModel::toggleStartsAndStops()
     QCOMPARE(playing.count(), 1);
     QCOMPARE(playing.at(0).at(0).toBool(), true);
     QVERIFY(m.grid.isLocked());
-    QVERIFY(m.playback.timer().isActive());
-    QVERIFY(!m.playback.timer().isSingleShot());
-    QCOMPARE(m.playback.timer().interval(), 500);
+    QVERIFY(timer(m).isActive());
+    QVERIFY(!timer(m).isSingleShot());
+    QCOMPARE(timer(m).interval(), 500);
 
     m.setGridTexts(u"4"_s, u"4"_s);
     m.playback.toggle();
@@ -73,7 +84,7 @@ void TestPlaybackModel::toggleStartsAndStops()
     QCOMPARE(playing.count(), 2);
     QCOMPARE(playing.at(1).at(0).toBool(), false);
     QVERIFY(!m.grid.isLocked());
-    QVERIFY(!m.playback.timer().isActive());
+    QVERIFY(!timer(m).isActive());
 }
 
 void TestPlaybackModel::toggleGoesOnWhenTheGridCannotBeCut()
@@ -83,13 +94,13 @@ void TestPlaybackModel::toggleGoesOnWhenTheGridCannotBeCut()
     m.setGridTexts(u"200"_s, u"200"_s);
     m.playback.toggle();
     QVERIFY(m.playback.isPlaying());
-    QVERIFY(m.playback.timer().isActive());
+    QVERIFY(timer(m).isActive());
     // The 4 x 4 grid stays in force.
     m.playback.tick();
     QCOMPARE(m.screen(), u"f0c1 2/16 1/1"_s);
     m.playback.toggle();
     QVERIFY(!m.playback.isPlaying());
-    QVERIFY(!m.playback.timer().isActive());
+    QVERIFY(!timer(m).isActive());
 }
 
 void TestPlaybackModel::ticks_data()
@@ -131,7 +142,7 @@ void TestPlaybackModel::ticks()
         QCOMPARE(m.screen(), screens.at(i));
         const bool last = i == screens.size() - 1;
         QCOMPARE(m.playback.isPlaying(), !last);
-        QCOMPARE(m.playback.timer().isActive(), !last);
+        QCOMPARE(timer(m).isActive(), !last);
     }
     QCOMPARE(playing.count(), 1);
     QCOMPARE(m.state().PicNum, 0);
@@ -149,7 +160,7 @@ void TestPlaybackModel::dropAndResetDuringPlayback()
     // The new list takes over at its first cell; the grid boxes are usable again while playback runs on.
     m.drop({I, L});
     QVERIFY(m.playback.isPlaying());
-    QVERIFY(m.playback.timer().isActive());
+    QVERIFY(timer(m).isActive());
     QVERIFY(!m.grid.isLocked());
     QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
     m.playback.tick();
@@ -195,7 +206,7 @@ void TestPlaybackModel::intervalCheck()
 
     Models m;
     m.playback.intervalEdited(u"2"_s);
-    QCOMPARE(m.playback.timer().interval(), 2000);
+    QCOMPARE(timer(m).interval(), 2000);
     QSignalSpy texts(&m.playback, &PlaybackModel::intervalTextChanged);
 
     m.playback.intervalEdited(text);
@@ -203,8 +214,8 @@ void TestPlaybackModel::intervalCheck()
     for (const QList<QVariant> &args : texts)
         shown << args.at(0).toString();
     QCOMPARE(shown, written);
-    QCOMPARE(m.playback.timer().interval(), interval);
-    QVERIFY(!m.playback.timer().isActive());
+    QCOMPARE(timer(m).interval(), interval);
+    QVERIFY(!timer(m).isActive());
 }
 
 void TestPlaybackModel::spinner_data()
@@ -236,8 +247,8 @@ void TestPlaybackModel::spinner()
     for (const QList<QVariant> &args : texts)
         shown << args.at(0).toString();
     QCOMPARE(shown, written);
-    QCOMPARE(m.playback.timer().interval(), interval);
-    QVERIFY(!m.playback.timer().isActive());
+    QCOMPARE(timer(m).interval(), interval);
+    QVERIFY(!timer(m).isActive());
 }
 
 void TestPlaybackModel::intervalChangeWhilePlayingChangesThePace()
@@ -245,18 +256,18 @@ void TestPlaybackModel::intervalChangeWhilePlayingChangesThePace()
     Models m;
     m.drop({L});
     m.playback.toggle();
-    QCOMPARE(m.playback.timer().interval(), 500);
+    QCOMPARE(timer(m).interval(), 500);
 
     m.playback.intervalEdited(u"0.2"_s);
-    QVERIFY(m.playback.timer().isActive());
-    QCOMPARE(m.playback.timer().interval(), 200);
-    QVERIFY(m.playback.timer().remainingTime() <= 200);
+    QVERIFY(timer(m).isActive());
+    QCOMPARE(timer(m).interval(), 200);
+    QVERIFY(timer(m).remainingTime() <= 200);
     m.playback.spinnerChanged(30);
-    QVERIFY(m.playback.timer().isActive());
-    QCOMPARE(m.playback.timer().interval(), 3000);
+    QVERIFY(timer(m).isActive());
+    QCOMPARE(timer(m).interval(), 3000);
     m.playback.intervalEdited(QString());
-    QVERIFY(m.playback.timer().isActive());
-    QCOMPARE(m.playback.timer().interval(), 500);
+    QVERIFY(timer(m).isActive());
+    QCOMPARE(timer(m).interval(), 500);
 }
 
 void TestPlaybackModel::intervalChangeWhileStoppedWaitsForTheStart()
@@ -265,19 +276,19 @@ void TestPlaybackModel::intervalChangeWhileStoppedWaitsForTheStart()
     m.drop({L});
     m.playback.intervalEdited(u"0.2"_s);
     QVERIFY(!m.playback.isPlaying());
-    QVERIFY(!m.playback.timer().isActive());
+    QVERIFY(!timer(m).isActive());
 
     // A count the timer cannot take leaves the start at the interval in force.
     m.playback.intervalEdited(u"1e30"_s);
     m.playback.toggle();
-    QVERIFY(m.playback.timer().isActive());
-    QCOMPARE(m.playback.timer().interval(), 200);
+    QVERIFY(timer(m).isActive());
+    QCOMPARE(timer(m).interval(), 200);
 
     m.playback.toggle();
     m.playback.intervalEdited(u"0.3"_s);
-    QVERIFY(!m.playback.timer().isActive());
+    QVERIFY(!timer(m).isActive());
     m.playback.toggle();
-    QCOMPARE(m.playback.timer().interval(), 300);
+    QCOMPARE(timer(m).interval(), 300);
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackModel)

@@ -1,5 +1,6 @@
 #include "windowtesting.h"
 
+#include "background/backgroundwork.h"
 #include "main_window/exportdialogs.h"
 #include "main_window/viewactions.h"
 #include "viewer/cellview.h"
@@ -179,7 +180,7 @@ void TestViewActions::init()
 void TestViewActions::cleanup()
 {
     // An export still running writes into the folder: let it end first.
-    QTRY_VERIFY(!m_window || !actions()->isBusy());
+    QTRY_VERIFY(!m_window || !m_window->work().isBusy());
     m_window.reset();
 }
 
@@ -678,7 +679,7 @@ void TestViewActions::closingDuringASaveKeepsItWholeOrNothing()
     const QString folder = m_dir->filePath(u"cells"_s);
     m_dialogs->folderAnswer = folder;
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    QTRY_VERIFY(!filesIn(folder).isEmpty() || !actions()->isBusy());
+    QTRY_VERIFY(!filesIn(folder).isEmpty() || !m_window->work().isBusy());
     QElapsedTimer clock;
     clock.start();
     m_window.reset();
