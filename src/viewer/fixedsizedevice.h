@@ -29,6 +29,8 @@ public:
     // From now on the view ends at `end`, where that is within its size: a reader has nothing to read
     // past the end of the data its picture takes.
     void limit(qint64 end);
+    // Reads fail from this deadline on, in place of the one the view was made with.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
     // Whether a read has failed: the source held fewer bytes than the fixed size, or the reading was
     // cancelled or ran out of time.
     [[nodiscard]] bool failed() const { return m_failed; }
@@ -47,7 +49,7 @@ private:
     QIODevice &m_source;
     qint64 m_size;
     const Flag m_cancelled;
-    const QDeadlineTimer m_deadline;
+    QDeadlineTimer m_deadline;
     qint64 m_sinceClock = 65536; // the first read looks at the clock
     bool m_failed = false;
 };

@@ -26,6 +26,15 @@ bool fits(const QImage &picture)
         picture.width(), picture.height(), (picture.depth() + 7) / 8, PictureLoader::MaxPixels);
 }
 
+// The budget covers pictures of up to 256 MiB decoded; those above get as much again for each 256 MiB
+// more they announce.
+std::chrono::milliseconds extraTime(const PictureBounds &bounds, std::chrono::milliseconds budget)
+{
+    constexpr qint64 BytesPerBudget = qint64(256) << 20;
+    const qint64 bytes = qint64(bounds.size.width()) * bounds.size.height() * bounds.bytesPerPixel;
+    return budget * ((bytes - 1) / BytesPerBudget);
+}
+
 } // namespace
 
 PictureLoader::Result PictureLoader::load(const QString &path)
@@ -56,6 +65,7 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
         return {Status::InvalidPicture, {}};
     if (bounds->end >= 0)
         device.limit(bounds->end);
+    device.setDeadline(deadline + extraTime(*bounds, options.budget).count());
     if (options.beforeDecode)
         options.beforeDecode();
 

@@ -40,7 +40,10 @@ public:
         // Once set, every read of the file fails: a load under way ends at its next read, as an invalid
         // picture.
         std::shared_ptr<const std::atomic_bool> cancelled;
-        // A load still reading the file this long after it started is cut off the same way.
+        // A load still reading the file this long after it started is cut off the same way. The budget is
+        // for a picture that takes up to 256 MiB decoded (64 MP of 4 bytes); a larger one gets it in
+        // proportion to its announced size, up to 4 times for the largest, whose decode alone takes
+        // seconds.
         std::chrono::milliseconds budget = DefaultBudget;
         // Runs once the file's own checks have passed, just before the decoder reads it (on the loading
         // thread): a test changes the file here to stand for a change on disk during the decode.

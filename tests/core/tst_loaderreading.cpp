@@ -151,6 +151,7 @@ private Q_SLOTS:
     void changeDuringDecode();
     void viewOfShrinkingFileFails();
     void stampTellsSameSizeRewrite();
+    void overBudgetLoadEnds_data();
     void overBudgetLoadEnds();
     void cancelledLoadEnds();
 
@@ -288,24 +289,49 @@ void TestLoaderReading::stampTellsSameSizeRewrite()
     QVERIFY(after != before);
 }
 
+void TestLoaderReading::overBudgetLoadEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("fileSize"); // extended to this size by a hole, taking no disk
+    QTest::addColumn<qint64>("earliest"); // when the load may end, in milliseconds
+    QTest::addColumn<qint64>("latest");
+    // Its reader takes a quarter of a second over it (a second under the sanitizers), a character at a
+    // time.
+    QTest::addRow("PGM of 1024 x 1024 in text")
+        << plainGreyMap(1024) << qint64(0) << qint64(50) << qint64(250);
+    // The largest picture there is, 1 GiB once decoded, gets four times the budget: its reader looks for
+    // the second byte through a hole of 500 MiB, which takes it seconds.
+    QTest::addRow("XBM of 16384 x 16384, one byte, then a hole")
+        << "#define x_width 16384\n#define x_height 16384\nstatic char x_bits[] = { 0x00 };\n"_ba
+        << (qint64(500) << 20) << qint64(200) << qint64(450);
+}
+
 void TestLoaderReading::overBudgetLoadEnds()
 {
-    // A picture its reader takes some hundreds of milliseconds over, a character at a time.
-    const QString path = write(u"slow.pgm"_s, plainGreyMap(2048));
-    QCOMPARE(PictureLoader::load(path).status, Status::Loaded);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, earliest);
+    QFETCH(qint64, latest);
+    const QString path = write(u"slow"_s, bytes);
+    if (fileSize > 0)
+        QVERIFY(QFile::resize(path, fileSize));
     PictureLoader::Options options;
     options.budget = 50ms;
     QElapsedTimer clock;
     clock.start();
     const PictureLoader::Result result = PictureLoader::load(QFile::encodeName(path), options);
     const qint64 milliseconds = clock.elapsed();
+    qInfo("over its budget, the load ended after %lld ms", milliseconds);
     QCOMPARE(result.status, Status::InvalidPicture);
-    QVERIFY2(milliseconds < 250, qPrintable(u"%1 ms"_s.arg(milliseconds)));
+    QVERIFY2(milliseconds >= earliest && milliseconds < latest, qPrintable(u"%1 ms"_s.arg(milliseconds)));
+    // Without the budget the reader reads on to the end and makes a picture of it.
+    if (fileSize == 0)
+        QCOMPARE(PictureLoader::load(path).status, Status::Loaded);
 }
 
 void TestLoaderReading::cancelledLoadEnds()
 {
-    const QString path = write(u"cancelled.pgm"_s, plainGreyMap(2048));
+    const QString path = write(u"cancelled.pgm"_s, plainGreyMap(1024));
     const auto cancelled = std::make_shared<std::atomic_bool>(false);
     using Clock = std::chrono::steady_clock;
     std::atomic<Clock::time_point> cancelledAt {};
@@ -325,6 +351,7 @@ void TestLoaderReading::cancelledLoadEnds()
     canceller.join();
     QCOMPARE(result.status, Status::InvalidPicture);
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(returned - cancelledAt.load());
+    qInfo("the load ended %lld ms after the cancel", qint64(late.count()));
     QVERIFY2(late < 100ms, qPrintable(u"%1 ms after the cancel"_s.arg(late.count())));
 }
 
