@@ -1,5 +1,6 @@
 #include "files/filelistmodel.h"
 
+#include "diagnostics/logcategories.h"
 #include "files/droppedfiles.h"
 #include "viewer/gridmodel.h"
 #include "viewer/viewermodel.h"
@@ -276,6 +277,7 @@ void FileListModel::startReadAhead()
     next.firstCell.reset();
     if (readAheadMatches(next))
         return;
+    qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
     cancelReadAhead();
     const quint64 token = ++m_lastToken;
     m_ahead = ReadAhead {token, 0, m_listGeneration, next.fileNum, std::nullopt, 0};

@@ -1,5 +1,6 @@
 #include "files/threadedpicturesource.h"
 
+#include "diagnostics/logcategories.h"
 #include "files/filesearch.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 
 #include <algorithm>
 #include <mutex>
+
+using namespace Qt::StringLiterals;
+using Direction = PictureSource::Direction;
 
 // Posts work to the source on its thread, for as long as the source lives. A post is made under the lock
 // that the source's end takes, so that nothing reaches a source on its way out: the source's end removes
@@ -119,6 +123,11 @@ ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
 {
     const quint64 id = ++m_lastReading;
+    qCDebug(readingLog, "search %llu: %s over %lld entries from %d%s", id,
+        request.direction == Direction::FromStart     ? "from the start"
+            : request.direction == Direction::Forward ? "forward"
+                                                      : "backward",
+        qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "");
     BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
     m_searches.insert(id, {std::move(handlers), cancelled});
     m_work.start(BackgroundWork::Kind::Reading,
@@ -230,6 +239,7 @@ quint64 ThreadedPictureSource::check(QList<Read> reads, std::function<void(bool 
 void ThreadedPictureSource::cancel(quint64 reading)
 {
     if (const auto search = m_searches.constFind(reading); search != m_searches.constEnd()) {
+        qCDebug(readingLog, "search %llu cancelled: its decode ends at its next read", reading);
         search->cancelled->store(true);
         m_searches.erase(search);
     }
@@ -274,6 +284,9 @@ void ThreadedPictureSource::deliverRefused(quint64 id, int index)
 
 void ThreadedPictureSource::deliverDone(quint64 id, const Result &result)
 {
+    qCDebug(readingLog, "search %llu done: %s after %lld reads", id,
+        result.index < 0 ? "nothing taken" : qPrintable(u"entry %1 taken"_s.arg(result.index)),
+        qlonglong(result.reads.size()));
     const Search search = m_searches.take(id);
     if (!search.handlers.done) {
         release(result.loaded.picture); // cancelled after the search posted its end
@@ -284,6 +297,8 @@ void ThreadedPictureSource::deliverDone(quint64 id, const Result &result)
 
 void ThreadedPictureSource::deliverCheck(quint64 id, bool unchanged)
 {
+    qCDebug(readingLog, "check %llu: the files read ahead are %s", id,
+        unchanged ? "unchanged" : "changed, read again");
     const std::function<void(bool)> done = m_checks.take(id);
     if (done)
         done(unchanged);

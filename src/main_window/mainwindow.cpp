@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget *parent)
         *m_viewer, *m_playback, *m_work, this);
     connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
-    new InputHold(*this, m_viewer->intents(), this);
+    m_inputHold = new InputHold(*this, m_viewer->intents(), this);
     // The thumbnail's black start-up picture is the picture of the current file until one loads.
     m_viewer->setPicture(resourcepictures::image(u"image1_black"_s));
     updateEnabledControls();
@@ -100,6 +100,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // Input is no longer held once the queue it holds it in starts to go.
+    delete m_inputHold;
     // The file list cancels its readings in the source, which then lets go of its threads' answers.
     delete m_playback;
     delete m_files;

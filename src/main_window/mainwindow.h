@@ -10,6 +10,7 @@ class CellView;
 class DropBalloon;
 class FileDropFilter;
 class FileListModel;
+class InputHold;
 class GridModel;
 class PlaybackModel;
 class QGroupBox;
@@ -82,6 +83,7 @@ private:
     ThreadedPictureSource *m_source = nullptr;
     FileListModel *m_files = nullptr;
     PlaybackModel *m_playback = nullptr;
+    InputHold *m_inputHold = nullptr;
 
     SimpleStatusBar *m_statusBar = nullptr;
     QGroupBox *m_settingsFrame = nullptr;

@@ -1,5 +1,7 @@
 #include "viewer/exportfolder.h"
 
+#include "diagnostics/logcategories.h"
+
 #include <cstring>
 
 namespace {
@@ -62,4 +64,15 @@ QString ExportFolder::reason(int error)
 #else
     return QString::fromLocal8Bit(std::strerror(error));
 #endif
+}
+
+ExportResult ExportFolder::write(const QString &name, const QByteArray &data, Overwrite overwrite) const
+{
+    ExportResult result = writeFile(name, data, overwrite);
+    if (result.ok())
+        qCDebug(exportLog, "%s written, %lld bytes", qUtf8Printable(filePath(name)), qlonglong(data.size()));
+    else
+        qCDebug(
+            exportLog, "%s not written: %s", qUtf8Printable(filePath(name)), qUtf8Printable(result.error));
+    return result;
 }

@@ -49,6 +49,8 @@ public:
     [[nodiscard]] static QString reason(int error);
 
 private:
+    [[nodiscard]] ExportResult writeFile(
+        const QString &name, const QByteArray &data, Overwrite overwrite) const;
     // folder as a prefix of its files' paths: with a separator after it, or nothing for an empty path.
     [[nodiscard]] static QString prefixFor(const QString &folder);
     // One path component that names a file: not empty, no separator, neither "." nor "..".

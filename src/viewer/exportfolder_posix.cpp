@@ -142,7 +142,7 @@ bool ExportFolder::remove(const QString &name) const
     return isOpen() && isFileName(name) && ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
 }
 
-ExportResult ExportFolder::write(const QString &name, const QByteArray &data, Overwrite overwrite) const
+ExportResult ExportFolder::writeFile(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
     const QString path = filePath(name);
     if (!isOpen())

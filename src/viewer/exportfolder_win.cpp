@@ -52,7 +52,7 @@ bool ExportFolder::remove(const QString &name) const
     return isOpen() && isFileName(name) && QFile::remove(filePath(name));
 }
 
-ExportResult ExportFolder::write(const QString &name, const QByteArray &data, Overwrite overwrite) const
+ExportResult ExportFolder::writeFile(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
     const QString path = filePath(name);
     if (!isOpen())

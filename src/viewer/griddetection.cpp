@@ -1,5 +1,6 @@
 #include "viewer/griddetection.h"
 
+#include "diagnostics/logcategories.h"
 #include "viewer/celllikeness.h"
 #include "viewer/gridaxis.h"
 #include "viewer/seamprofile.h"
@@ -41,6 +42,10 @@ GridGuess detectGrid(const QImage &picture)
     };
     const AxisGuess columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns);
     const AxisGuess rows = guess(profiles.rows, Qt::Vertical, picture.height(), MaxRows);
+    qCDebug(detectionLog, "%d x %d picture%s: %d columns (strength %.2f, %s), %d rows (strength %.2f, %s)",
+        picture.width(), picture.height(), cameraCount ? ", a camera's 4 x 4 size" : "", columns.count,
+        columns.strength, columns.sure ? "sure" : "unsure", rows.count, rows.strength,
+        rows.sure ? "sure" : "unsure");
     return {columns.count, rows.count, std::min(confidence(columns), confidence(rows)),
         columns.sure && rows.sure};
 }

@@ -1,11 +1,13 @@
 #include "viewer/pictureloader.h"
 
+#include "diagnostics/logcategories.h"
 #include "viewer/filestamp.h"
 #include "viewer/fixedsizedevice.h"
 #include "viewer/formatcheck.h"
 #include "viewer/formatsniff.h"
 #include "viewer/regularfile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 
@@ -51,18 +53,33 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
 {
     setAllocationLimit();
     const QDeadlineTimer deadline(options.budget);
+    QElapsedTimer clock;
+    clock.start();
+    const QString shown = QFile::decodeName(nativePath);
+    const auto refuse = [&shown](const char *why) {
+        qCDebug(loaderLog, "%s: no picture: %s", qUtf8Printable(shown), why);
+        return Result {Status::InvalidPicture, {}};
+    };
     QFile file;
     // A NUL byte would end the path early, naming another file.
-    if (nativePath.isEmpty() || nativePath.contains('\0') || !openRegularFile(nativePath, file))
+    if (nativePath.isEmpty() || nativePath.contains('\0') || !openRegularFile(nativePath, file)) {
+        qCDebug(loaderLog, "%s: not opened: missing, unreadable or no regular file", qUtf8Printable(shown));
         return {Status::OtherFailure, {}};
+    }
     const FileStamp opened = stampOfOpen(file);
     // Everything below reads the file as it was when opened: bytes appended meanwhile are not there.
     FixedSizeDevice device(file, opened.size, options.cancelled, deadline);
 
     const QByteArray format = sniffFormat(device);
+    if (format.isEmpty())
+        return refuse("its first bytes are those of no format read here");
     const std::optional<PictureBounds> bounds = boundedPicture(device, format, MaxPixels);
-    if (!bounds || device.failed())
-        return {Status::InvalidPicture, {}};
+    if (!bounds || device.failed()) {
+        qCDebug(loaderLog, "%s: %s file", qUtf8Printable(shown), format.constData());
+        return refuse(device.failed() ? "cut short, cancelled or out of time while its structure was read"
+                                      : "its structure does not bound the picture it announces (too large, "
+                                        "cut off, or more data than such a picture can need)");
+    }
     if (bounds->end >= 0)
         device.limit(bounds->end);
     device.setDeadline(deadline + extraTime(*bounds, options.budget).count());
@@ -73,15 +90,24 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     QImage picture;
-    if (!reader.read(&picture) || picture.isNull() || !fits(picture) || device.failed())
-        return {Status::InvalidPicture, {}};
+    if (!reader.read(&picture) || picture.isNull()) {
+        qCDebug(loaderLog, "%s: the %s reader failed: %s", qUtf8Printable(shown), format.constData(),
+            qUtf8Printable(reader.errorString()));
+        return refuse("the decoder could not read it");
+    }
+    if (device.failed())
+        return refuse("cut short, cancelled or out of time while decoded");
+    if (!fits(picture))
+        return refuse("larger, decoded, than the bound of the pictures held");
     if (stampOfOpen(file) != opened || stampOf(nativePath) != opened)
-        return {Status::InvalidPicture, {}};
+        return refuse("changed on disk while it was read");
 
     // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.
     const QImage::Format paintable =
         picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (picture.format() != paintable)
         picture.convertTo(paintable);
+    qCDebug(loaderLog, "%s: %s, %d x %d, in %lld ms", qUtf8Printable(shown), format.constData(),
+        picture.width(), picture.height(), clock.elapsed());
     return {Status::Loaded, picture};
 }
