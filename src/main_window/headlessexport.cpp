@@ -24,14 +24,12 @@ struct BoxCounts
     int intervalMs = 500;
 };
 
-// A count as its box takes it: an entry that is no count of at least 1 becomes "1" (GridModel's rule).
-int boxCount(const QString &text, const QString &what, const headlessexport::Report &report)
+// A count as its box takes it, told when the box corrects it.
+int boxCountTold(const QString &text, const QString &what, const headlessexport::Report &report)
 {
-    const std::optional<qint16> count = readCount(text);
-    if (count && *count >= 1)
-        return *count;
-    report(u"--grid: '%1' is no count of %2; the box makes it 1."_s.arg(text, what));
-    return 1;
+    if (!usableCount(text))
+        report(u"--grid: '%1' is no count of %2; the box makes it 1."_s.arg(text, what));
+    return boxCount(text);
 }
 
 // The counts and the interval as the boxes end up with them once the texts are typed into them, by the
@@ -40,18 +38,16 @@ BoxCounts typedIntoBoxes(const CommandLine &line, const headlessexport::Report &
 {
     BoxCounts counts;
     if (line.columnsText)
-        counts.columns = boxCount(*line.columnsText, u"columns"_s, report);
+        counts.columns = boxCountTold(*line.columnsText, u"columns"_s, report);
     if (line.rowsText)
-        counts.rows = boxCount(*line.rowsText, u"rows"_s, report);
+        counts.rows = boxCountTold(*line.rowsText, u"rows"_s, report);
     if (line.intervalText) {
-        QString text = *line.intervalText;
-        if (!intervalreading::acceptable(text)) {
-            text = intervalreading::fallbackText();
+        const QString text = intervalreading::boxText(*line.intervalText);
+        if (text != *line.intervalText) {
             report(u"--interval: '%1' is no interval of 0.1 seconds or more; the box makes it %2."_s.arg(
                 *line.intervalText, text));
         }
-        // An interval the timer cannot take leaves the one it had (PlaybackModel's rule).
-        counts.intervalMs = intervalreading::milliseconds(text).value_or(counts.intervalMs);
+        counts.intervalMs = intervalreading::timerInterval(text, counts.intervalMs);
     }
     return counts;
 }

@@ -204,7 +204,7 @@ void ViewActions::updateActions()
 
 int ViewActions::intervalMs() const
 {
-    return intervalreading::milliseconds(m_controls.intervalBox->text()).value_or(m_playback.intervalMs());
+    return intervalreading::timerInterval(m_controls.intervalBox->text(), m_playback.intervalMs());
 }
 
 QString ViewActions::currentBaseName() const

@@ -43,4 +43,14 @@ QString spinnerText(int tenths, const QLocale &locale)
     return plain.toString(tenths / 10.0, 'g', 15);
 }
 
+QString boxText(const QString &text, const QLocale &locale)
+{
+    return acceptable(text, locale) ? text : fallbackText(locale);
+}
+
+int timerInterval(const QString &text, int previousMs, const QLocale &locale)
+{
+    return milliseconds(text, locale).value_or(previousMs);
+}
+
 } // namespace intervalreading

@@ -23,6 +23,12 @@ constexpr float MinimumSeconds = 0.1f;
 // The text written back in place of a rejected one: one half with the locale's decimal mark.
 [[nodiscard]] QString fallbackText(const QLocale &locale = QLocale());
 
+// The rules of the interval box: the text it holds once it has judged a new one (the text, or the fallback
+// where it is not acceptable), and the interval the timer then has (the text's milliseconds, or the one it
+// had where the timer cannot take them).
+[[nodiscard]] QString boxText(const QString &text, const QLocale &locale = QLocale());
+[[nodiscard]] int timerInterval(const QString &text, int previousMs, const QLocale &locale = QLocale());
+
 // The text for a spinner value counted in tenths of a second, in general format (5 -> "0.5", 10 -> "1").
 [[nodiscard]] QString spinnerText(int tenths, const QLocale &locale = QLocale());
 

@@ -85,18 +85,15 @@ void PlaybackModel::step()
 
 void PlaybackModel::applyInterval()
 {
-    // A count the timer cannot take leaves the interval it had.
-    if (const std::optional<int> ms = intervalreading::milliseconds(m_intervalText))
-        m_timer.setInterval(*ms);
+    m_timer.setInterval(intervalreading::timerInterval(m_intervalText, m_timer.interval()));
 }
 
 void PlaybackModel::intervalEdited(const QString &text)
 {
     m_intervalText = text;
-    if (!intervalreading::acceptable(text)) {
-        const QString fallback = intervalreading::fallbackText();
-        Q_EMIT intervalTextChanged(fallback);
-        intervalEdited(fallback); // the written "0.5" is an edit of its own, applied before this run goes on
+    if (const QString judged = intervalreading::boxText(text); judged != text) {
+        Q_EMIT intervalTextChanged(judged);
+        intervalEdited(judged); // the written "0.5" is an edit of its own, applied before this run goes on
     }
     applyInterval();
 }

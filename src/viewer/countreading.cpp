@@ -23,8 +23,15 @@ std::optional<qint16> multiplyCounts(qint16 a, qint16 b)
     return static_cast<qint16>(product);
 }
 
-qint16 boxCount(const QString &text, const QLocale &locale)
+std::optional<qint16> usableCount(const QString &text, const QLocale &locale)
 {
     const std::optional<qint16> count = readCount(text, locale);
-    return count && *count >= 1 ? *count : qint16(1);
+    if (!count || *count < 1)
+        return std::nullopt;
+    return count;
+}
+
+qint16 boxCount(const QString &text, const QLocale &locale)
+{
+    return usableCount(text, locale).value_or(qint16(1));
 }

@@ -13,6 +13,8 @@
 // The product of two counts, or nothing when it leaves the signed 16-bit range.
 [[nodiscard]] std::optional<qint16> multiplyCounts(qint16 a, qint16 b);
 
-// The count a grid box stands for once its rules have judged its text: the count read, or 1 where the
-// text is no count or one below 1 (the box then reads "1").
+// The rule of the grid boxes: a text is a usable count when it reads as a count of at least 1; any other
+// text is corrected to "1". usableCount() gives the count, or nothing where the box corrects the text;
+// boxCount() the count the box stands for once it has judged the text.
+[[nodiscard]] std::optional<qint16> usableCount(const QString &text, const QLocale &locale = QLocale());
 [[nodiscard]] qint16 boxCount(const QString &text, const QLocale &locale = QLocale());

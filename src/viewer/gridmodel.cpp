@@ -27,8 +27,8 @@ void GridModel::edited(Axis axis, const QString &text)
     else
         m_viewer.setRowsText(text);
 
-    const std::optional<qint16> count = readCount(text);
-    if (!count || *count < 1) {
+    const std::optional<qint16> count = usableCount(text);
+    if (!count) {
         const QString corrected = u"1"_s;
         Q_EMIT(axis == Axis::Columns ? columnsCorrected(corrected) : rowsCorrected(corrected));
         edited(axis, corrected); // the corrected entry is an edit of its own: it cuts before this run goes on
