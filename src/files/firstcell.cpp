@@ -89,16 +89,6 @@ std::optional<Frame> sequentialSingleScan(QIODevice &device)
     return std::nullopt;
 }
 
-QImage paintable(QImage picture)
-{
-    // As the loader keeps its pictures.
-    const QImage::Format format =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (!picture.isNull() && picture.format() != format)
-        picture.convertTo(format);
-    return picture;
-}
-
 } // namespace
 
 std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
@@ -139,7 +129,7 @@ QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelle
     QImage cell;
     if (!reader.read(&cell) || device.failed() || cell.size() != plan.cell.size())
         return {};
-    return paintable(std::move(cell));
+    return PictureLoader::paintable(std::move(cell));
 }
 
 QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
@@ -153,7 +143,7 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
     QImage small;
     if (!reader.read(&small) || device.failed() || small.isNull())
         return {};
-    return paintable(std::move(small));
+    return PictureLoader::paintable(std::move(small));
 }
 
 } // namespace firstcell

@@ -102,12 +102,18 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     if (stampOfOpen(file) != opened || stampOf(nativePath) != opened)
         return refuse("changed on disk while it was read");
 
-    // Cells are drawn straight from this picture; keep it in a format the raster engine blits as it is.
-    const QImage::Format paintable =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (picture.format() != paintable)
-        picture.convertTo(paintable);
+    // Cells are drawn straight from this picture.
+    picture = paintable(std::move(picture));
     qCDebug(loaderLog, "%s: %s, %d x %d, in %lld ms", qUtf8Printable(shown), format.constData(),
         picture.width(), picture.height(), clock.elapsed());
     return {Status::Loaded, picture};
+}
+
+QImage PictureLoader::paintable(QImage picture)
+{
+    const QImage::Format format =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!picture.isNull() && picture.format() != format)
+        picture.convertTo(format);
+    return picture;
 }

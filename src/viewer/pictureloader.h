@@ -64,4 +64,8 @@ public:
     // encoding (Latin-1 or Shift_JIS bytes under UTF-8): the bytes are opened as they are.
     [[nodiscard]] static Result load(const QByteArray &nativePath);
     [[nodiscard]] static Result load(const QByteArray &nativePath, const Options &options);
+
+    // The picture in the format pictures are held and painted in: premultiplied 32-bit where it has an
+    // alpha channel, 32-bit RGB otherwise, which the raster engine blits as they are.
+    [[nodiscard]] static QImage paintable(QImage picture);
 };
