@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM), its output files read back and compared with cells cut here with QImage::copy.
 #include "core/burstmaker.h"
 #include "folderexchange.h"
+#include "pixeldifference.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,25 +98,6 @@ QString saved(const QTemporaryDir &dir, const QString &name, const QImage &pictu
     if (!picture.save(path))
         qFatal("could not write %s", qPrintable(path));
     return path;
-}
-
-// The mean difference per channel, 0 to 255, premultiplied so that a clear pixel's colour does not count.
-double meanError(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 255;
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    double sum = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y);
-            const QRgb q = right.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                + std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
-        }
-    }
-    return sum / (4.0 * left.width() * left.height());
 }
 
 QStringList numbered(const QString &base, int count, const QString &suffix)

@@ -17,6 +17,11 @@
 
 using Status = PictureLoader::Status;
 
+// The three outcomes of a load, as the tables of the model tests write them.
+constexpr Status L = Status::Loaded;
+constexpr Status I = Status::InvalidPicture;
+constexpr Status O = Status::OtherFailure;
+
 namespace modelfixture {
 
 // Every cell of the test pictures is this many pixels square.

@@ -7,10 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr Status L = Status::Loaded;
-constexpr Status I = Status::InvalidPicture;
-constexpr Status O = Status::OtherFailure;
-
 // What the window adds to the models: the three boxes with their spinners, the enabled state of every
 // control, the play button's face, the status bar, the thumbnail and the counters, wired as the window
 // wires them. Input reaches it as the window's input does: at once while nothing waits, otherwise held in

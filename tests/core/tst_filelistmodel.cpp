@@ -14,10 +14,6 @@ using Paths = QList<QByteArray>;
 
 namespace {
 
-constexpr Status L = Status::Loaded;
-constexpr Status I = Status::InvalidPicture;
-constexpr Status O = Status::OtherFailure;
-
 Paths paths(std::initializer_list<int> indices)
 {
     Paths result;

@@ -22,10 +22,6 @@ QTimer &timer(M &m)
     return *found;
 }
 
-constexpr Status L = Status::Loaded;
-constexpr Status I = Status::InvalidPicture;
-constexpr Status O = Status::OtherFailure;
-
 } // namespace
 
 class TestPlaybackModel : public QObject

@@ -11,10 +11,6 @@ using Outcomes = QList<Status>;
 
 namespace {
 
-constexpr Status L = Status::Loaded;
-constexpr Status I = Status::InvalidPicture;
-constexpr Status O = Status::OtherFailure;
-
 // Gives the models the intents of a script, one word each: N and P the file buttons, R the reset, > and <
 // the cell buttons, c<n> and r<n> a new text in the column or the row box, T the play button and t a tick
 // of its timer.
