@@ -2,20 +2,19 @@
 
 #include "viewer/fixedsizedevice.h"
 #include "viewer/formatcheck.h"
+#include "viewer/jpegscan.h"
 #include "viewer/pictureclip.h"
 #include "viewer/pictureloader.h"
 #include "viewer/regularfile.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace firstcell {
 
 namespace {
 
 // The header walk stops here: segments before the first scan are tables and metadata of some kilobytes.
-constexpr int MaxSegments = 512;
 constexpr qint64 MaxHeaderBytes = 1024 * 1024;
 // The cell is decoded by itself when it is at most this part of the picture, and no larger than this.
 constexpr int MinCellsPerPicture = 4;
@@ -27,66 +26,15 @@ constexpr qint64 MinPixelsForSmall = qint64(4) * 1024 * 1024;
 // that eighth.
 constexpr int SmallSide = 256;
 
-struct Frame
+// The frame's size when it is sequential with Huffman coding (SOF0 or SOF1) and the first scan holds every
+// component of the frame: the decoder then gives the picture's first lines before it has read the rest.
+std::optional<QSize> sequentialSingleScan(QIODevice &device)
 {
-    QSize size;
-};
-
-// Walks the marker segments from the start of image to the first scan. Nothing unless the frame is
-// sequential with Huffman coding (SOF0 or SOF1) and the first scan holds every component of the frame.
-std::optional<Frame> sequentialSingleScan(QIODevice &device)
-{
-    if (device.read(2) != QByteArray("\xff\xd8", 2))
-        return std::nullopt;
-    int components = 0;
-    Frame frame;
-    for (int segment = 0; segment < MaxSegments && device.pos() < MaxHeaderBytes; ++segment) {
-        char byte = 0;
-        if (!device.getChar(&byte) || uchar(byte) != 0xff)
-            return std::nullopt;
-        while (uchar(byte) == 0xff) { // fill bytes
-            if (!device.getChar(&byte))
-                return std::nullopt;
-        }
-        const auto marker = uchar(byte);
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
-            continue; // no length follows
-        const QByteArray lengthBytes = device.read(2);
-        if (lengthBytes.size() != 2)
-            return std::nullopt;
-        const int length = qFromBigEndian<quint16>(lengthBytes.constData());
-        if (length < 2)
-            return std::nullopt;
-        const bool startOfFrame =
-            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (startOfFrame) {
-            if (marker != 0xc0 && marker != 0xc1)
-                return std::nullopt; // progressive, lossless, arithmetic or hierarchical
-            const QByteArray head = device.read(6);
-            if (head.size() != 6)
-                return std::nullopt;
-            const int height = qFromBigEndian<quint16>(head.constData() + 1);
-            const int width = qFromBigEndian<quint16>(head.constData() + 3);
-            components = uchar(head.at(5));
-            if (width == 0 || height == 0 || components == 0) // a height of 0 comes later, in a DNL
-                return std::nullopt;
-            frame.size = {width, height};
-            if (!device.skip(length - 2 - 6))
-                return std::nullopt;
-            continue;
-        }
-        if (marker == 0xda) {
-            char scanComponents = 0;
-            if (components == 0 || !device.getChar(&scanComponents))
-                return std::nullopt;
-            return uchar(scanComponents) == components ? std::optional(frame) : std::nullopt;
-        }
-        if (marker == 0xd8 || marker == 0xd9)
-            return std::nullopt;
-        if (!device.skip(length - 2))
-            return std::nullopt;
-    }
-    return std::nullopt;
+    const std::optional<JpegHeader> header = jpegHeader(device, MaxHeaderBytes);
+    if (!header || (header->frameMarker != 0xC0 && header->frameMarker != 0xC1) || header->size.isEmpty()
+        || header->components == 0 || header->firstScanComponents != header->components)
+        return std::nullopt; // progressive, lossless, arithmetic or hierarchical, or a height from a DNL
+    return header->size;
 }
 
 } // namespace
@@ -98,21 +46,21 @@ std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
         || !openRegularFile(nativePath, file))
         return std::nullopt;
     FixedSizeDevice device(file, file.size());
-    const std::optional<Frame> frame = sequentialSingleScan(device);
+    const std::optional<QSize> frame = sequentialSingleScan(device);
     if (!frame)
         return std::nullopt;
-    const qint64 pixels = qint64(frame->size.width()) * frame->size.height();
+    const qint64 pixels = qint64(frame->width()) * frame->height();
     if (pixels > PictureLoader::MaxPixels)
         return std::nullopt;
 
     Plan plan;
-    plan.picture = frame->size;
-    plan.cell = PictureClip::cellRect(frame->size, grid.columns, grid.rows, 0);
+    plan.picture = *frame;
+    plan.cell = PictureClip::cellRect(*frame, grid.columns, grid.rows, 0);
     const qint64 cellPixels = qint64(plan.cell.width()) * plan.cell.height();
     if (plan.cell.isEmpty() || cellPixels * MinCellsPerPicture > pixels || cellPixels > MaxCellPixels)
         return std::nullopt;
     if (pixels >= MinPixelsForSmall)
-        plan.small = frame->size.scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
+        plan.small = frame->scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
     return plan;
 }
 

@@ -52,7 +52,74 @@ qint64 scanDataBound(const Frame &frame)
     return (frame.width + 32) * (frame.height + 32) * frame.components * bytesPerSample;
 }
 
+// Finds the next marker: 0xFF, any fill bytes, then a code; the code, or nothing at the end of the data.
+std::optional<unsigned char> nextMarker(ByteReader &in)
+{
+    if (!in.skipPast(0xFF))
+        return std::nullopt;
+    unsigned char marker = 0;
+    do {
+        if (!in.next(marker))
+            return std::nullopt;
+    } while (marker == 0xFF);
+    return marker;
+}
+
+// The length of the segment whose marker was just read, less its two bytes of length.
+std::optional<qint64> segmentLength(ByteReader &in)
+{
+    unsigned char high = 0, low = 0;
+    if (!in.next(high) || !in.next(low))
+        return std::nullopt;
+    const qint64 length = ((high << 8) | low) - 2;
+    return length < 0 ? std::nullopt : std::optional(length);
+}
+
+bool startOfImage(ByteReader &in)
+{
+    unsigned char byte = 0;
+    return in.next(byte) && byte == 0xFF && in.next(byte) && byte == SOI;
+}
+
 } // namespace
+
+std::optional<JpegHeader> jpegHeader(QIODevice &device, qint64 headerBytes)
+{
+    if (!device.seek(0))
+        return std::nullopt;
+    ByteReader in(device);
+    in.setEnd(headerBytes);
+    if (!startOfImage(in))
+        return std::nullopt;
+    JpegHeader header;
+    for (;;) {
+        const std::optional<unsigned char> marker = nextMarker(in);
+        if (!marker || *marker == 0x00 || *marker == SOI || *marker == EOI)
+            return std::nullopt;
+        if (standalone(*marker))
+            continue;
+        std::optional<qint64> length = segmentLength(in);
+        if (!length)
+            return std::nullopt;
+        if (startsFrame(*marker) && header.frameMarker == 0) {
+            Frame frame;
+            if (*length < 6 || !readFrame(in, frame))
+                return std::nullopt;
+            header.frameMarker = *marker;
+            header.size = QSize(int(frame.width), int(frame.height));
+            header.components = frame.components;
+            *length -= 6;
+        } else if (*marker == SOS) {
+            unsigned char components = 0;
+            if (header.frameMarker == 0 || !in.next(components))
+                return std::nullopt;
+            header.firstScanComponents = components;
+            return header;
+        }
+        if (!in.skip(*length))
+            return std::nullopt;
+    }
+}
 
 std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels)
 {
@@ -60,8 +127,7 @@ std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels)
         return std::nullopt;
     ByteReader in(device);
     in.setEnd(SegmentAllowance);
-    unsigned char byte = 0;
-    if (!in.next(byte) || byte != 0xFF || !in.next(byte) || byte != SOI)
+    if (!startOfImage(in))
         return std::nullopt;
 
     Frame frame;
@@ -69,15 +135,11 @@ std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels)
     bool inScan = false;
     int scans = 0;
     for (;;) {
-        // Find the next marker: 0xFF, any fill bytes, then a code. In a scan, 0xFF 0x00 is a data byte
-        // and restart markers belong to the scan.
-        if (!in.skipPast(0xFF))
+        // In a scan, 0xFF 0x00 is a data byte and restart markers belong to the scan.
+        const std::optional<unsigned char> next = nextMarker(in);
+        if (!next)
             return std::nullopt;
-        unsigned char marker = 0;
-        do {
-            if (!in.next(marker))
-                return std::nullopt;
-        } while (marker == 0xFF);
+        const unsigned char marker = *next;
         if (marker == 0x00 || (inScan && standalone(marker)))
             continue;
         if (marker == EOI) {
@@ -87,12 +149,10 @@ std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels)
         }
         if (standalone(marker))
             continue;
-        unsigned char high = 0, low = 0;
-        if (!in.next(high) || !in.next(low))
+        const std::optional<qint64> segment = segmentLength(in);
+        if (!segment)
             return std::nullopt;
-        qint64 length = ((high << 8) | low) - 2;
-        if (length < 0)
-            return std::nullopt;
+        qint64 length = *segment;
         if (startsFrame(marker) && !framed) {
             if (length < 6 || !readFrame(in, frame))
                 return std::nullopt;

@@ -20,3 +20,16 @@ class QIODevice;
 //   can take; a file without one is not read further than that.
 // The bounds give the frame's size and the end of the end-of-image marker.
 [[nodiscard]] std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels);
+
+// What a JPEG says before its first scan: the start-of-frame marker (0xC0 baseline, 0xC1 extended
+// sequential, 0xC2 progressive, ...), the frame's size and components, and how many components the first
+// scan holds. The same walk of the marker segments as above, from the start of the device to the first
+// scan, over at most headerBytes; nothing when the stream is no JPEG or has no frame before its first scan.
+struct JpegHeader
+{
+    unsigned char frameMarker = 0;
+    QSize size;
+    int components = 0;
+    int firstScanComponents = 0;
+};
+[[nodiscard]] std::optional<JpegHeader> jpegHeader(QIODevice &device, qint64 headerBytes);

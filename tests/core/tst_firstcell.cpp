@@ -109,6 +109,12 @@ void TestFirstCell::plan_data()
     QByteArray noFrame = baseline;
     noFrame[noFrame.indexOf("\xff\xc0")] = 0; // the start-of-frame marker broken
     QTest::addRow("broken marker") << noFrame << 4 << 4 << QRect() << false;
+    // A first scan of one component of three: the decoder reads every scan before the first line.
+    QByteArray oneComponentScan = baseline;
+    const qsizetype scan = oneComponentScan.indexOf("\xff\xda");
+    QVERIFY(scan > 0 && oneComponentScan.at(scan + 4) == 3);
+    oneComponentScan[scan + 4] = 1;
+    QTest::addRow("a scan of one component") << oneComponentScan << 4 << 4 << QRect() << false;
 }
 
 void TestFirstCell::plan()
