@@ -118,6 +118,30 @@ void TestHostileReading::windowAnswersWhileTheDropIsRead_data()
         return Hostile {
             {writeFile(dir, u"largest.jpg"_s, hostilefiles::flatBaselineJpeg({16384, 16384}))}, {}};
     }) << true;
+    // Text formats and GIF, whose readers Qt would let parse gigabytes: a sparse hole after a small header.
+    const auto sparse = [=](const QTemporaryDir &dir, const QString &name, const QByteArray &head,
+                            qint64 size) {
+        const QString path = writeFile(dir, name, head);
+        QFile file(path);
+        if (!file.resize(size)) // sparse: nothing is written
+            qFatal("could not make %s large", qPrintable(path));
+        return Hostile {{path, good(dir)}, {}};
+    };
+    QTest::addRow("XBM with 1 GiB after its header") << Maker([=](const QTemporaryDir &dir) {
+        return sparse(dir, u"hole.xbm"_s,
+            "#define a_width 8\n#define a_height 8\nstatic char a_bits[] = {\n"_ba, qint64(1) << 30);
+    }) << false;
+    QTest::addRow("XPM with 4 GiB after its header") << Maker([=](const QTemporaryDir &dir) {
+        return sparse(dir, u"hole.xpm"_s,
+            "/* XPM */\nstatic char *a[] = {\n\"8 8 1 1\",\n\"  c #000000\",\n"_ba, qint64(4) << 30);
+    }) << false;
+    QTest::addRow("GIF with 1 GiB of comment blocks") << Maker([=](const QTemporaryDir &dir) {
+        QByteArray gif("GIF89a\x08\x00\x08\x00\x00\x00\x00", 13);
+        QByteArray comments;
+        for (int block = 0; block < 40000; ++block) // 10 MB of 255-byte sub-blocks, one comment after another
+            comments += QByteArray("\x21\xfe\xff", 3) + QByteArray(255, 'c') + QByteArray(1, '\0');
+        return sparse(dir, u"comments.gif"_s, gif + comments, qint64(1) << 30);
+    }) << false;
     QTest::addRow("50 cut-off 24 MP JPEGs") << Maker([=](const QTemporaryDir &dir) {
         const QByteArray whole = encodedJpeg(burst(4, 4, QSize(1500, 1000), 3));
         const QByteArray cut = whole.first(whole.size() * 3 / 5);
