@@ -13,6 +13,10 @@ BackgroundWork::BackgroundWork()
     m_reading->setMaxThreadCount(1); // one decode of the largest picture at a time: 1 GiB and its copy
     m_helpers->setMaxThreadCount(3);
     m_exports->setMaxThreadCount(1);
+    // Five threads at most, made as they are first needed and kept: none comes and goes while the program
+    // runs.
+    for (QThreadPool *pool : {m_reading, m_helpers, m_exports})
+        pool->setExpiryTimeout(-1);
 }
 
 BackgroundWork::~BackgroundWork()

@@ -1,20 +1,15 @@
 #include "viewer/containercheck.h"
 
+#include "viewer/fieldreading.h"
 #include "viewer/pngscan.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 namespace {
 
 constexpr qint64 IcnsBlockHeader = 8; // type, then a length that includes these 8 bytes
 constexpr qint64 MaxOtherIcnsEntry = qint64(16) << 20;
 constexpr int LargestIcnsIcon = 1024;
-
-quint32 bigEndian(const QByteArray &bytes, qsizetype offset)
-{
-    return qFromBigEndian<quint32>(bytes.constData() + offset);
-}
 
 // An ICNS entry's data, told by its first bytes.
 bool icnsEntryBounded(
@@ -45,15 +40,18 @@ std::optional<PictureBounds> mngBounds(QIODevice &device, qint64 maxPixels)
         const QByteArray head = device.read(16); // length, type and the first 8 bytes of data
         if (head.size() < 8)
             return std::nullopt; // cut off before MEND
-        const quint32 length = bigEndian(head, 0);
+        const quint32 length = fieldreading::bigEndian32(head, 0);
         const QByteArray type = head.mid(4, 4);
         if (qint64(length) > device.size())
             return std::nullopt;
         if (type == "MHDR" || type == "IHDR" || type == "JHDR" || type == "BASI") {
-            if (head.size() < 16 || !pictureFits(bigEndian(head, 8), bigEndian(head, 12), 4, maxPixels))
+            if (head.size() < 16
+                || !pictureFits(
+                    fieldreading::bigEndian32(head, 8), fieldreading::bigEndian32(head, 12), 4, maxPixels))
                 return std::nullopt;
             if (type == "MHDR")
-                frame = QSize(int(bigEndian(head, 8)), int(bigEndian(head, 12)));
+                frame =
+                    QSize(int(fieldreading::bigEndian32(head, 8)), int(fieldreading::bigEndian32(head, 12)));
         }
         const qint64 next = device.pos() - head.size() + 8 + qint64(length) + 4;
         if (type == "MEND")
@@ -72,7 +70,7 @@ std::optional<PictureBounds> icnsBounds(QIODevice &device, qint64 maxPixels)
     const QByteArray header = device.read(IcnsBlockHeader);
     if (header.size() < IcnsBlockHeader)
         return std::nullopt;
-    const qint64 size = bigEndian(header, 4);
+    const qint64 size = fieldreading::bigEndian32(header, 4);
     if (size < IcnsBlockHeader || size > device.size())
         return std::nullopt;
     auto fits = [size](quint32 length) {
@@ -85,13 +83,13 @@ std::optional<PictureBounds> icnsBounds(QIODevice &device, qint64 maxPixels)
         const QByteArray head = device.read(IcnsBlockHeader);
         if (head.size() < IcnsBlockHeader)
             return std::nullopt;
-        const quint32 length = bigEndian(head, 4);
+        const quint32 length = fieldreading::bigEndian32(head, 4);
         if (!fits(length) || pos + length > size)
             return std::nullopt;
         if (head.first(4) == "TOC ") {
             const QByteArray toc = device.read(length - IcnsBlockHeader);
             for (qsizetype entry = 0; entry + 8 <= toc.size(); entry += 8) {
-                if (!fits(bigEndian(toc, entry + 4)))
+                if (!fits(fieldreading::bigEndian32(toc, entry + 4)))
                     return std::nullopt;
             }
         } else if (!icnsEntryBounded(

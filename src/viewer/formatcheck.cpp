@@ -1,10 +1,10 @@
 #include "viewer/formatcheck.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 #include "viewer/bytereader.h"
 #include "viewer/containercheck.h"
+#include "viewer/fieldreading.h"
 #include "viewer/gifscan.h"
 #include "viewer/iconcheck.h"
 #include "viewer/jpegscan.h"
@@ -13,6 +13,8 @@
 #include "viewer/textformats.h"
 #include "viewer/tiffscan.h"
 
+using namespace fieldreading;
+
 namespace {
 
 constexpr qint64 MaxWebpBytes = qint64(512) << 20;
@@ -20,21 +22,6 @@ constexpr qint64 MaxWebpBytes = qint64(512) << 20;
 QByteArray readAt(QIODevice &device, qint64 pos, qint64 count)
 {
     return device.seek(pos) ? device.read(count) : QByteArray();
-}
-
-quint32 littleEndian32(const QByteArray &bytes, qsizetype offset)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + offset);
-}
-
-quint16 littleEndian16(const QByteArray &bytes, qsizetype offset)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
-}
-
-quint32 littleEndian24(const QByteArray &bytes, qsizetype offset)
-{
-    return littleEndian16(bytes, offset) | (quint32(uchar(bytes[offset + 2])) << 16);
 }
 
 // A WebP is one RIFF chunk, whose size counts the bytes after its first 8. Its first chunk gives the

@@ -1,9 +1,9 @@
 #include "viewer/iconcheck.h"
 
+#include "viewer/fieldreading.h"
 #include "viewer/pngscan.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 namespace {
 
@@ -27,8 +27,8 @@ std::optional<PictureBounds> heldPicture(QIODevice &device, qint64 offset, qint6
         return png->bounds;
     }
     // A BMP info header: its size, then the width and the height of the picture and its mask together.
-    const quint64 width = qAbs(qint64(qint32(qFromLittleEndian<quint32>(head.constData() + 4))));
-    const quint64 height = qAbs(qint64(qint32(qFromLittleEndian<quint32>(head.constData() + 8)))) / 2;
+    const quint64 width = qAbs(qint64(qint32(fieldreading::littleEndian32(head, 4))));
+    const quint64 height = qAbs(qint64(qint32(fieldreading::littleEndian32(head, 8)))) / 2;
     if (width * height > quint64(maxPixels)) // fits: both below 2^31
         return std::nullopt;
     return PictureBounds {QSize(int(width), int(height)), 4, -1};
@@ -44,7 +44,7 @@ std::optional<PictureBounds> iconBounds(QIODevice &device, qint64 maxPixels)
     const QByteArray header = device.read(HeaderSize);
     if (header.size() < HeaderSize)
         return std::nullopt;
-    const qint64 count = qFromLittleEndian<quint16>(header.constData() + 4);
+    const qint64 count = fieldreading::littleEndian16(header, 4);
     if (HeaderSize + count * EntrySize > size)
         return std::nullopt;
     const QByteArray entries = device.read(count * EntrySize);
@@ -54,8 +54,8 @@ std::optional<PictureBounds> iconBounds(QIODevice &device, qint64 maxPixels)
     std::optional<PictureBounds> first;
     qint64 end = HeaderSize + count * EntrySize;
     for (qint64 at = 0; at + EntrySize <= entries.size(); at += EntrySize) {
-        const qint64 length = qFromLittleEndian<quint32>(entries.constData() + at + 8);
-        const qint64 offset = qFromLittleEndian<quint32>(entries.constData() + at + 12);
+        const qint64 length = fieldreading::littleEndian32(entries, at + 8);
+        const qint64 offset = fieldreading::littleEndian32(entries, at + 12);
         if (offset + length > size)
             return std::nullopt;
         const std::optional<PictureBounds> held = heldPicture(device, offset, length, maxPixels);

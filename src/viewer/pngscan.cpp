@@ -1,18 +1,14 @@
 #include "viewer/pngscan.h"
 
+#include "viewer/fieldreading.h"
+
 #include <QIODevice>
-#include <QtEndian>
 
 namespace {
 
 constexpr qint64 SignatureSize = 8;
 constexpr qint64 HeaderChunkSize = 8 + 13 + 4; // length and type, data, checksum
 constexpr qint64 ChunkAllowance = qint64(64) << 20;
-
-quint32 bigEndian(const QByteArray &bytes, qsizetype offset)
-{
-    return qFromBigEndian<quint32>(bytes.constData() + offset);
-}
 
 // The channels of a colour type at a valid bit depth, or 0.
 int channels(int colourType, int depth)
@@ -39,9 +35,9 @@ int channels(int colourType, int depth)
 std::optional<PngHeader> pngHeader(const QByteArray &head, qint64 maxPixels)
 {
     if (head.size() < SignatureSize + 8 + 13 || !head.startsWith("\x89PNG\r\n\x1a\n")
-        || bigEndian(head, 8) != 13 || head.mid(12, 4) != "IHDR")
+        || fieldreading::bigEndian32(head, 8) != 13 || head.mid(12, 4) != "IHDR")
         return std::nullopt;
-    const quint32 width = bigEndian(head, 16), height = bigEndian(head, 20);
+    const quint32 width = fieldreading::bigEndian32(head, 16), height = fieldreading::bigEndian32(head, 20);
     const int depth = uchar(head[24]), colourType = uchar(head[25]);
     const int count = channels(colourType, depth);
     // Grey of 16 bits decodes to 2 bytes a pixel; its paintable copy takes 4.
@@ -67,7 +63,7 @@ std::optional<PictureBounds> pngBounds(QIODevice &device, qint64 maxPixels)
         const QByteArray head = device.read(8);
         if (head.size() < 8)
             return std::nullopt;
-        const qint64 length = bigEndian(head, 0);
+        const qint64 length = fieldreading::bigEndian32(head, 0);
         if (length > 0x7fffffff || length > size - pos - 12)
             return std::nullopt;
         pos += 12 + length;

@@ -1,17 +1,13 @@
 #include "viewer/rawformats.h"
 
+#include "viewer/fieldreading.h"
+
 #include <QIODevice>
-#include <QtEndian>
 
 namespace {
 
 constexpr qint64 TgaHeaderSize = 18;
 constexpr qint64 TgaFooterSize = 26;
-
-quint16 littleEndian16(const QByteArray &bytes, qsizetype offset)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + offset);
-}
 
 // A multi-byte integer of a WBMP header: 7 bits a byte, the top bit set on every byte but the last.
 bool wbmpNumber(QIODevice &device, quint32 &number)
@@ -44,8 +40,9 @@ std::optional<PictureBounds> tgaBounds(QIODevice &device, qint64 maxPixels)
         mapDepth = 16; // stored as 16 bits
     if (colourMap && mapDepth != 16 && mapDepth != 24 && mapDepth != 32)
         return std::nullopt;
-    const qint64 mapBytes = colourMap ? qint64(littleEndian16(header, 5)) * mapDepth / 8 : 0;
-    const quint16 width = littleEndian16(header, 12), height = littleEndian16(header, 14);
+    const qint64 mapBytes = colourMap ? qint64(fieldreading::littleEndian16(header, 5)) * mapDepth / 8 : 0;
+    const quint16 width = fieldreading::littleEndian16(header, 12),
+                  height = fieldreading::littleEndian16(header, 14);
     const int depth = uchar(header[16]);
     if ((depth != 16 && depth != 24 && depth != 32) || !pictureFits(width, height, 4, maxPixels))
         return std::nullopt;
