@@ -5,12 +5,12 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
-// The picture averaged over blocks of factor x factor pixels, a line of blocks at a time; null once
+// The picture averaged over blocks of factor x factor pixels, a band of lines at a time; null once
 // `cancelled` is set. For the 32-bit formats the loader holds pictures in (premultiplied where they have
 // alpha, so that averaging each channel is right).
 QImage averageBlocks(const QImage &pixels, int factor, const std::atomic_bool &cancelled)
@@ -20,29 +20,18 @@ QImage averageBlocks(const QImage &pixels, int factor, const std::atomic_bool &c
     QImage reduced(width, height, pixels.format());
     if (reduced.isNull())
         return {};
-    std::vector<quint32> sums(std::size_t(width) * 4);
-    const quint32 count = quint32(factor) * quint32(factor);
-    for (int y = 0; y < height; ++y) {
+    // Qt averages whole blocks when it reduces by a whole factor: a band of lines reduced alone gives the
+    // lines it gives within the whole, and the work can stop between bands.
+    constexpr int BandLines = 64;
+    for (int y = 0; y < height; y += BandLines) {
         if (cancelled.load(std::memory_order_relaxed))
             return {};
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int line = y * factor; line < (y + 1) * factor; ++line) {
-            const auto *source = reinterpret_cast<const quint32 *>(pixels.constScanLine(line));
-            for (int x = 0; x < width * factor; ++x) {
-                const quint32 pixel = source[x];
-                quint32 *sum = &sums[std::size_t(x / factor) * 4];
-                sum[0] += pixel & 0xff;
-                sum[1] += (pixel >> 8) & 0xff;
-                sum[2] += (pixel >> 16) & 0xff;
-                sum[3] += pixel >> 24;
-            }
-        }
-        auto *target = reinterpret_cast<quint32 *>(reduced.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 *sum = &sums[std::size_t(x) * 4];
-            target[x] =
-                (sum[0] / count) | (sum[1] / count) << 8 | (sum[2] / count) << 16 | (sum[3] / count) << 24;
-        }
+        const int lines = std::min(BandLines, height - y);
+        const QImage band(pixels.constScanLine(y * factor), width * factor, lines * factor,
+            pixels.bytesPerLine(), pixels.format());
+        const QImage small = band.scaled(width, lines, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (int line = 0; line < lines; ++line)
+            std::memcpy(reduced.scanLine(y + line), small.constScanLine(line), std::size_t(width) * 4);
     }
     return reduced;
 }
@@ -53,7 +42,7 @@ CellReducer::CellReducer(QObject *parent)
     : QObject(parent)
 { }
 
-// A reduction still running keeps its own copy of the picture, and ends at its next line once told to; its
+// A reduction still running keeps its own copy of the picture, and ends at its next band once told to; its
 // watcher goes with this object, and with it the picture it was to hand over.
 CellReducer::~CellReducer()
 {
