@@ -22,11 +22,12 @@ QImage averageBlocks(const QImage &pixels, int factor, const std::atomic_bool &c
         return {};
     // Qt averages whole blocks when it reduces by a whole factor: a band of lines reduced alone gives the
     // lines it gives within the whole, and the work can stop between bands.
-    constexpr int BandLines = 64;
-    for (int y = 0; y < height; y += BandLines) {
+    // About a megapixel of the cell a band: some milliseconds.
+    const int bandLines = std::max(1, int((qint64(1) << 20) / (qint64(pixels.width()) * factor)));
+    for (int y = 0; y < height; y += bandLines) {
         if (cancelled.load(std::memory_order_relaxed))
             return {};
-        const int lines = std::min(BandLines, height - y);
+        const int lines = std::min(bandLines, height - y);
         const QImage band(pixels.constScanLine(y * factor), width * factor, lines * factor,
             pixels.bytesPerLine(), pixels.format());
         const QImage small = band.scaled(width, lines, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
