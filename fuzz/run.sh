@@ -32,8 +32,17 @@ export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 flags=(-max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048
        -dict=fuzz/pictures.dict -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$run/found/")
 echo "Fuzzing for ${seconds} s: $build/droppedpicture_fuzzer ${flags[*]} $* $run/corpus"
-status=0
-"$build/droppedpicture_fuzzer" "${flags[@]}" "$@" "$run/corpus" >"$run/fuzz.log" 2>&1 || status=$?
+# LeakSanitizer's own tracer now and then crashes while it stops the threads for a leak check (signal 11,
+# whatever the input: the unit it then writes is the empty one). That is the sanitizer failing, not the
+# program: it is told as such and the run is made again, up to three runs in all.
+for attempt in 1 2 3; do
+    status=0
+    "$build/droppedpicture_fuzzer" "${flags[@]}" "$@" "$run/corpus" >"$run/fuzz.log" 2>&1 || status=$?
+    [ "$status" -ne 0 ] && grep -q '^Tracer caught signal' "$run/fuzz.log" \
+        && grep -q 'LeakSanitizer has encountered a fatal error' "$run/fuzz.log" || break
+    echo "Run $attempt: LeakSanitizer's tracer crashed (its own fault, not an input's); running again."
+    rm -f "$run/found/crash-da39a3ee5e6b4b0d3255bfef95601890afd80709" # the empty unit it wrote
+done
 if [ "$status" -ne 0 ]; then
     tail -n 80 "$run/fuzz.log"
     echo "The fuzz target failed (exit status $status); the input is in $run/found/"
