@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isSeparator(QChar c)
@@ -68,6 +70,10 @@ QString ExportFolder::reason(int error)
 
 ExportResult ExportFolder::write(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
+    if (!isOpen())
+        return {{}, u"%1 could not be created: %2"_s.arg(filePath(name), m_openError)};
+    if (!isFileName(name))
+        return {{}, u"%1 names no file; nothing was written."_s.arg(filePath(name))};
     ExportResult result = writeFile(name, data, overwrite);
     if (result.ok())
         qCDebug(exportLog, "%s written, %lld bytes", qUtf8Printable(filePath(name)), qlonglong(data.size()));

@@ -49,6 +49,7 @@ public:
     [[nodiscard]] static QString reason(int error);
 
 private:
+    // write() once the folder is open and the name is a file's.
     [[nodiscard]] ExportResult writeFile(
         const QString &name, const QByteArray &data, Overwrite overwrite) const;
     // folder as a prefix of its files' paths: with a separator after it, or nothing for an empty path.

@@ -145,10 +145,6 @@ bool ExportFolder::remove(const QString &name) const
 ExportResult ExportFolder::writeFile(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
     const QString path = filePath(name);
-    if (!isOpen())
-        return {{}, u"%1 could not be created: %2"_s.arg(path, m_openError)};
-    if (!isFileName(name))
-        return {{}, u"%1 names no file; nothing was written."_s.arg(path)};
     const QByteArray local = QFile::encodeName(name);
     struct stat present
     { };

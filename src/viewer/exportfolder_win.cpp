@@ -55,10 +55,6 @@ bool ExportFolder::remove(const QString &name) const
 ExportResult ExportFolder::writeFile(const QString &name, const QByteArray &data, Overwrite overwrite) const
 {
     const QString path = filePath(name);
-    if (!isOpen())
-        return {{}, u"%1 could not be created: %2"_s.arg(path, m_openError)};
-    if (!isFileName(name))
-        return {{}, u"%1 names no file; nothing was written."_s.arg(path)};
     const QFileInfo present(path);
     const bool taken = present.exists() || present.isSymLink();
     if (taken && overwrite == Overwrite::Refuse)

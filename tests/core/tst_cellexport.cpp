@@ -2,6 +2,7 @@
 #include "viewer/cellexport.h"
 #include "viewer/exportfolder.h"
 
+#include "dirlisting.h"
 #include "pixeldifference.h"
 #include "unprivileged.h"
 
@@ -72,18 +73,6 @@ bool samePixels(const QImage &a, const QImage &b)
 {
     return a.convertToFormat(QImage::Format_ARGB32_Premultiplied)
         == b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-// Every file and folder below path, relative to it.
-QStringList listing(const QString &path)
-{
-    QStringList entries;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(QDir(path).relativeFilePath(it.next()));
-    entries.sort();
-    return entries;
 }
 
 } // namespace

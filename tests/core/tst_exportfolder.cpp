@@ -3,6 +3,7 @@
 #include "viewer/animationwriter.h"
 #include "viewer/cellexport.h"
 
+#include "dirlisting.h"
 #include "folderexchange.h"
 
 #include <QDir>
@@ -36,18 +37,6 @@ QImage noise(QSize size)
         }
     }
     return picture;
-}
-
-// Every file and folder below path, relative to it, links not followed.
-QStringList listing(const QString &path)
-{
-    QStringList entries;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(QDir(path).relativeFilePath(it.next()));
-    entries.sort();
-    return entries;
 }
 
 QByteArray contents(const QString &path)
