@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/pictureloader.h"
+#include "reading/pictureloader.h"
 #include "viewer/viewerstate.h"
 
 #include <functional>

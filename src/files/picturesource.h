@@ -1,8 +1,8 @@
 #pragma once
 
-#include "files/filestamp.h"
+#include "reading/filestamp.h"
 #include "viewer/cellgrid.h"
-#include "viewer/pictureloader.h"
+#include "reading/pictureloader.h"
 #include "viewer/viewerstate.h"
 
 #include <QImage>

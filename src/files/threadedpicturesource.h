@@ -1,7 +1,7 @@
 #pragma once
 
 #include "background/backgroundwork.h"
-#include "files/firstcell.h"
+#include "reading/firstcell.h"
 #include "files/picturesource.h"
 
 #include <QHash>

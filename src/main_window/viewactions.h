@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/exportfile.h"
+#include "export/exportfile.h"
 
 #include <QKeySequence>
 #include <QList>

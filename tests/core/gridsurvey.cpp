@@ -6,10 +6,10 @@
 //   gridsurvey --time [RUNS]     the fastest of RUNS detections on a 6000 x 4000 JPEG burst
 
 #include "burstmaker.h"
-#include "viewer/celllikeness.h"
-#include "viewer/gridaxis.h"
-#include "viewer/griddetection.h"
-#include "viewer/seamprofile.h"
+#include "detection/celllikeness.h"
+#include "detection/gridaxis.h"
+#include "detection/griddetection.h"
+#include "detection/seamprofile.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 // and prints the peak of its resident memory in KiB. With "bounded" its address space is limited to what
 // the process has plus 1.5 GiB, as on a system without overcommit, where a decoder that reserves gigabytes
 // fails or aborts instead of getting untouched pages.
-#include "viewer/pictureloader.h"
+#include "reading/pictureloader.h"
 
 #include "procstatus.h"
 

@@ -1,6 +1,6 @@
-#include "viewer/animationwriter.h"
-#include "viewer/cellexport.h"
-#include "viewer/exportfolder.h"
+#include "export/animationwriter.h"
+#include "export/cellexport.h"
+#include "export/exportfolder.h"
 
 #include "dirlisting.h"
 #include "pixeldifference.h"

@@ -1,4 +1,4 @@
-#include "main_window/commandline.h"
+#include "app/commandline.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "viewer/pictureloader.h"
+#include "reading/pictureloader.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Where an export's files land while the names and the folder around them change under it, and what is
 // left when the disk takes no more: the races a save must win whatever the timing.
-#include "viewer/animationwriter.h"
-#include "viewer/cellexport.h"
+#include "export/animationwriter.h"
+#include "export/cellexport.h"
 
 #include "dirlisting.h"
 #include "folderexchange.h"

@@ -1,7 +1,7 @@
-#include "files/firstcell.h"
+#include "reading/firstcell.h"
 
 #include "viewer/pictureclip.h"
-#include "viewer/pictureloader.h"
+#include "reading/pictureloader.h"
 
 #include <QBuffer>
 #include <QFile>

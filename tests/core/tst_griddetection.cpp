@@ -1,9 +1,9 @@
-#include "viewer/griddetection.h"
+#include "detection/griddetection.h"
 
 #include <QTest>
 
 #include "burstmaker.h"
-#include "viewer/gridaxis.h"
+#include "detection/gridaxis.h"
 
 using Scene = BurstRecipe::Scene;
 

@@ -1,9 +1,9 @@
 // The loader while a file is read: a file that changes or shrinks under the decoder, a reading cancelled or
 // out of time, and the memory a picture's announced size and depth will take.
-#include "viewer/filestamp.h"
-#include "viewer/fixedsizedevice.h"
-#include "viewer/formatcheck.h"
-#include "viewer/pictureloader.h"
+#include "reading/filestamp.h"
+#include "reading/fixedsizedevice.h"
+#include "formats/formatcheck.h"
+#include "reading/pictureloader.h"
 
 #include <atomic>
 #include <optional>

@@ -14,7 +14,7 @@ dir=$(mktemp -d)
 status_file="$dir/status"
 trap 'pkill -P $$ 2>/dev/null || true; rm -rf "$dir"' EXIT
 
-# 1 + 98 scans and the broken one: the most scans the loader takes (see src/viewer/jpegscan.h).
+# 1 + 98 scans and the broken one: the most scans the loader takes (see src/formats/jpegscan.h).
 "$maker" late 4096 4096 98 "$dir/slow-1.jpg"
 files=("$dir/slow-1.jpg")
 for i in $(seq 2 10); do

@@ -2,7 +2,7 @@
 
 #include "core/burstmaker.h"
 #include "main_window/simplestatusbar.h"
-#include "main_window/windowstart.h"
+#include "app/windowstart.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"

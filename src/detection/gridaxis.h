@@ -1,0 +1,65 @@
+#pragma once
+
+#include "detection/seamevidence.h"
+#include "detection/seamprofile.h"
+
+#include <vector>
+
+// The count of cells along one axis of a picture, from that axis' line measures.
+struct AxisGuess
+{
+    int count = 1;
+    // The strength of count (see CountEvidence); for 1, the weakest seam of the count that came nearest.
+    double strength = 0.0;
+    bool sure = false;
+};
+
+// How well the seams of a count stand out. Each seam's evidence is 1 when just enough; weakest is the least
+// of them (0 when a cell would hold nothing), strength adds their logarithms, so that many clear seams
+// weigh more than one.
+struct CountEvidence
+{
+    double weakest = 0.0;
+    double strength = 0.0;
+
+    [[nodiscard]] bool passes() const { return weakest >= 1.0; }
+};
+
+// Chooses the count of cells along an axis: the one whose seams all stand out, with the most evidence,
+// and sure only when no other count, coarser or finer, comes close.
+class GridAxis
+{
+public:
+    // profile is kept by reference. likeness: see cellLikeness(); cells that look alike need less evidence
+    // of their seams, and so does cameraCount, the count a known camera's layout has along this axis (0 for
+    // none).
+    GridAxis(const AxisProfile &profile, int maxCount, std::vector<double> likeness, int cameraCount);
+
+    [[nodiscard]] AxisGuess guess() const;
+    [[nodiscard]] CountEvidence evidence(int count) const;
+
+private:
+    using Counts = std::vector<CountEvidence>; // by count
+
+    // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts
+    // that look less alike than those cells: a sprite's head, body and legs as three rows.
+    [[nodiscard]] bool plausible(const Counts &counts, int count) const;
+    // Whether another count comes close to the chosen one: one whose seams are not among the chosen ones,
+    // with half its strength and weakest seam; or a finer one, cutting its cells in parts nearly as alike,
+    // that passes or nearly passes with half its strength.
+    [[nodiscard]] bool rivalled(const Counts &counts, int chosen) const;
+    // Whether no count comes near passing, nor halfway with cells that look alike. (Shifted by a few
+    // pixels, any smooth picture looks alike: small cells say nothing so.)
+    [[nodiscard]] bool nothingNear(const Counts &counts) const;
+    // Whether the larger count cuts every cell of the smaller one into parts.
+    [[nodiscard]] static bool nests(int smaller, int larger);
+    [[nodiscard]] double likeness(int count) const
+    {
+        return size_t(count) < m_likeness.size() ? m_likeness[size_t(count)] : 1.0;
+    }
+
+    SeamEvidence m_seams;
+    int m_maxCount;
+    std::vector<double> m_likeness;
+    int m_cameraCount;
+};

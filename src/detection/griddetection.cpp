@@ -1,0 +1,51 @@
+#include "detection/griddetection.h"
+
+#include "diagnostics/logcategories.h"
+#include "detection/celllikeness.h"
+#include "detection/gridaxis.h"
+#include "detection/seamprofile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MaxColumns = 30;
+constexpr int MaxRows = 20;
+
+// Cameras that shoot a burst into one picture of 4 x 4 frames, in either orientation.
+bool isFourByFourCamera(QSize size)
+{
+    static constexpr QSize sizes[] = {{320, 240}, {640, 480}, {1280, 960}, {1600, 1200}, {2048, 1536}};
+    return std::any_of(std::begin(sizes), std::end(sizes),
+        [&](QSize known) { return size == known || size == known.transposed(); });
+}
+
+double confidence(const AxisGuess &axis)
+{
+    if (axis.count == 1)
+        return std::clamp(1.0 - axis.strength, 0.0, 1.0);
+    return std::clamp(axis.strength / 4.0, 0.0, 1.0);
+}
+
+} // namespace
+
+GridGuess detectGrid(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    const int cameraCount = isFourByFourCamera(picture.size()) ? 4 : 0;
+    const SeamProfiles profiles = seamProfiles(picture);
+    const auto guess = [&](const AxisProfile &profile, Qt::Orientation axis, int length, int maxCount) {
+        return GridAxis(
+            profile, maxCount, cellLikeness(profiles.thumbnail, axis, length, maxCount), cameraCount)
+            .guess();
+    };
+    const AxisGuess columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns);
+    const AxisGuess rows = guess(profiles.rows, Qt::Vertical, picture.height(), MaxRows);
+    qCDebug(detectionLog, "%d x %d picture%s: %d columns (strength %.2f, %s), %d rows (strength %.2f, %s)",
+        picture.width(), picture.height(), cameraCount ? ", a camera's 4 x 4 size" : "", columns.count,
+        columns.strength, columns.sure ? "sure" : "unsure", rows.count, rows.strength,
+        rows.sure ? "sure" : "unsure");
+    return {columns.count, rows.count, std::min(confidence(columns), confidence(rows)),
+        columns.sure && rows.sure};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "detection/seamprofile.h"
+
+#include <vector>
+
+// How much each line of one axis looks like the seam between two cells, from that axis' line measures:
+// 1 is just enough, more is clearer. A seam is a jump of content across the line that stands out from the
+// lines around it (in the mean difference, or in how many rows it peaks in), or a gutter: a line of one
+// colour (transparent or flat) among lines of content.
+class SeamEvidence
+{
+public:
+    explicit SeamEvidence(const AxisProfile &profile);
+
+    [[nodiscard]] int length() const { return m_length; }
+    // The evidence at boundary (1 .. length - 1) for cells of pitch lines.
+    [[nodiscard]] double at(int boundary, int pitch) const;
+    // The gutter evidence of the first and last lines of count cells, each averaged over every cell, so
+    // that JPEG noise along a gap between sprites averages out and the gap stays.
+    [[nodiscard]] double foldedGutter(int count) const;
+    // Whether each of count cells of pitch lines holds a line that is not of one colour.
+    [[nodiscard]] bool cellsHoldContent(int pitch, int count) const;
+    [[nodiscard]] bool hasContent() const { return m_contentBefore.back() > 0; }
+
+private:
+    [[nodiscard]] float around(const std::vector<float> &measure, int boundary, int pitch) const;
+    [[nodiscard]] bool uniform(int line) const { return m_profile.spread[size_t(line)] <= m_uniformLimit; }
+
+    const AxisProfile &m_profile;
+    int m_length;
+    float m_uniformLimit = 0;
+    float m_contentSpread = 0; // the mean spread of the lines that are not of one colour
+    std::vector<int> m_contentBefore; // lines of content in [0, i)
+};
