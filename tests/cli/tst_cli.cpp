@@ -1,7 +1,8 @@
 // The built program run as a script runs it: without a display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), its output files read back and compared with cells cut here with QImage::copy.
-#include "core/burstmaker.h"
+#include "burstmaker.h"
 #include "folderexchange.h"
+#include "gridpicture.h"
 #include "pixeldifference.h"
 
 #include <QDir>
@@ -69,13 +70,7 @@ Run shell(const QString &script, const QString &workingDirectory)
     return finish(process);
 }
 
-// Cell n of a columns x rows grid, cut here: floor(width / columns) x floor(height / rows), in reading order.
-QImage expectedCell(const QImage &picture, int columns, int rows, int n)
-{
-    const int width = picture.width() / columns;
-    const int height = picture.height() / rows;
-    return picture.copy((n % columns) * width, (n / columns) * height, width, height);
-}
+using gridpicture::cellOf;
 
 // A picture whose every pixel differs from its neighbours, with a remainder past the last cell.
 QImage noise(QSize size, bool alpha)
@@ -121,7 +116,7 @@ void compareCells(const QString &folder, const QStringList &names, const QImage 
     QCOMPARE(names.size(), columns * rows);
     for (int n = 0; n < names.size(); ++n) {
         const QImage cell(QDir(folder).filePath(names.at(n)));
-        const QImage expected = expectedCell(picture, columns, rows, n);
+        const QImage expected = cellOf(picture, columns, rows, n);
         QVERIFY2(!cell.isNull(), qPrintable(names.at(n)));
         QCOMPARE(cell.size(), expected.size());
         if (tolerance == 0) {
@@ -383,8 +378,7 @@ void TestCli::animationLoopsOverTheCells()
     for (int n = 0; n < 6; ++n) {
         QImage frame;
         QVERIFY2(reader.read(&frame), qPrintable(reader.errorString()));
-        QVERIFY2(
-            meanError(frame, expectedCell(picture, 3, 2, n)) < tolerance, qPrintable(QString::number(n)));
+        QVERIFY2(meanError(frame, cellOf(picture, 3, 2, n)) < tolerance, qPrintable(QString::number(n)));
         QCOMPARE(reader.nextImageDelay(), delay);
     }
 }

@@ -1,6 +1,6 @@
 #include "windowtesting.h"
 
-#include "core/burstmaker.h"
+#include "burstmaker.h"
 #include "main_window/simplestatusbar.h"
 #include "app/windowstart.h"
 #include "resources/resourcepictures.h"
