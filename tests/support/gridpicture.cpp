@@ -31,9 +31,6 @@ QImage ground(const Grid &grid)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (int n = 0; n < grid.columns * grid.rows; ++n)
             painter.fillRect(grid.frame(n), grid.ground);
-        const QSize cells(grid.columns * grid.cell.width(), grid.rows * grid.cell.height());
-        painter.fillRect(QRect(QPoint(cells.width(), 0), picture.size()), grid.ground);
-        painter.fillRect(QRect(QPoint(0, cells.height()), picture.size()), grid.ground);
     }
     return picture;
 }

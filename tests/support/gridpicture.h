@@ -22,8 +22,8 @@ struct Grid
     // Pixels of seamColour on every side of each frame, inside its cell.
     int seam = 0;
     QColor seamColour = Qt::white;
-    QSize remainder {0, 0}; // pixels past the last cell at the right and the bottom
-    QColor ground = Qt::black; // under the frames, and in the remainder
+    QSize remainder {0, 0}; // pixels past the last cell at the right and the bottom, of seamColour if any
+    QColor ground = Qt::black; // under the frames; in the remainder too where there are no seams
     QImage::Format format = QImage::Format_RGB32;
 
     [[nodiscard]] QSize pictureSize() const;
@@ -37,6 +37,7 @@ using CellPainter = std::function<void(QPainter &painter, int n, const QRect &fr
 // How a frame is drawn pixel by pixel: the colour of cell n at `at`, measured from the frame's corner.
 using CellPixels = std::function<QRgb(int n, QPoint at)>;
 
+// The picture's seams and grounds, then every frame drawn in reading order.
 [[nodiscard]] QImage draw(const Grid &grid, const CellPainter &paint);
 [[nodiscard]] QImage drawPixels(const Grid &grid, const CellPixels &pixels);
 

@@ -28,15 +28,6 @@ constexpr int TimerMs = 20;
 constexpr qint64 MaxGapMs = 100;
 constexpr int DropBoundMs = 60000;
 
-QByteArray encodedJpeg(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
-    return bytes;
-}
-
 // Appends to a file while it is being read, until stopped or until it has written `limit` bytes.
 class Grower
 {
@@ -144,7 +135,7 @@ void TestHostileReading::windowAnswersWhileTheDropIsRead_data()
         return sparse(dir, u"comments.gif"_s, gif + comments, qint64(1) << 30);
     }) << false;
     QTest::addRow("50 cut-off 24 MP JPEGs") << Maker([=](const QTemporaryDir &dir) {
-        const QByteArray whole = encodedJpeg(burst(4, 4, QSize(1500, 1000), 3));
+        const QByteArray whole = gridpicture::encoded(burst(4, 4, QSize(1500, 1000), 3), "JPEG", 90);
         const QByteArray cut = whole.first(whole.size() * 3 / 5);
         Hostile hostile;
         for (int i = 0; i < 50; ++i)
