@@ -4,6 +4,8 @@
 //
 //   make_corpus OUTPUT_FOLDER
 
+#include "gridpicture.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -26,34 +28,31 @@ namespace {
 
 QDir output;
 
+using gridpicture::cellColour;
+
 [[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "make_corpus: %s\n", qPrintable(message));
     std::exit(1);
 }
 
-QColor cellColour(int n)
-{
-    return QColor::fromHsv((n * 47) % 360, 200 + (n % 3) * 20, 120 + (n * 13) % 120);
-}
-
 // A columns x rows burst picture: every cell a flat colour of its own with a dot in a corner, so that a
 // wrong cell rectangle shows.
 QImage burst(int columns, int rows, QSize cell, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage picture(columns * cell.width(), rows * cell.height(), QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    for (int n = 0; n < columns * rows; ++n) {
-        const QPoint corner((n % columns) * cell.width(), (n / columns) * cell.height());
+    const bool alpha = format == QImage::Format_ARGB32 || format == QImage::Format_RGBA64;
+    const gridpicture::Grid grid {.columns = columns,
+        .rows = rows,
+        .cell = cell,
+        .ground = Qt::transparent,
+        .format = QImage::Format_ARGB32};
+    return gridpicture::draw(grid, [alpha](QPainter &painter, int n, const QRect &frame) {
         QColor colour = cellColour(n);
-        if (format == QImage::Format_ARGB32 || format == QImage::Format_RGBA64)
+        if (alpha)
             colour.setAlpha(255 - (n * 16) % 256);
-        painter.fillRect(QRect(corner, cell), colour);
-        painter.fillRect(QRect(corner, QSize(1, 1)), Qt::white);
-    }
-    painter.end();
-    return picture.convertToFormat(format);
+        painter.fillRect(frame, colour);
+        painter.fillRect(QRect(frame.topLeft(), QSize(1, 1)), Qt::white);
+    }).convertToFormat(format);
 }
 
 void writeBytes(const QString &name, const QByteArray &bytes)
