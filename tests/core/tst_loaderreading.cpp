@@ -1,9 +1,11 @@
 // The loader while a file is read: a file that changes or shrinks under the decoder, a reading cancelled or
 // out of time, and the memory a picture's announced size and depth will take.
+#include "formats/formatcheck.h"
 #include "reading/filestamp.h"
 #include "reading/fixedsizedevice.h"
-#include "formats/formatcheck.h"
 #include "reading/pictureloader.h"
+
+#include "filebytes.h"
 
 #include <atomic>
 #include <optional>
@@ -28,20 +30,6 @@ using Status = PictureLoader::Status;
 Q_DECLARE_METATYPE(PictureLoader::Status)
 
 namespace {
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(value, out.data());
-    return out;
-}
-
-QByteArray littleEndian(quint32 value, int bytes)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<quint32>(value, out.data());
-    return out.first(bytes);
-}
 
 // A PNG whose header claims width x height at the given depth and colour type, and that holds no pixels.
 QByteArray pngClaiming(quint32 width, quint32 height, char depth, char colourType)
