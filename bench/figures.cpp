@@ -1,5 +1,7 @@
 #include "figures.h"
 
+#include "clippeddecode.h"
+
 #include "windowdriving.h"
 #include "windowtesting.h"
 
@@ -134,20 +136,19 @@ void settleOrFail(const MainWindow &window)
         bench::fail(u"the window did not settle within two minutes"_s);
 }
 
-// `other` is a picture of another cell size, dropped before each measured drop.
-bench::Row dropRow(const QString &figure, const QString &path, const QString &other, int runs, double limit)
+// `other` is a picture of another cell size, dropped before each measured drop; `baseline` is timed beside
+// each drop (a decode of the whole file, or of its first cell).
+bench::Row dropRow(const QString &figure, const QString &path, const QString &other, int runs, double limit,
+    const std::function<void()> &baseline)
 {
     auto window = shownWindow();
     const QSize cell = expectedCell(path, 4, 4); // the grid boxes start at 4 and 4
     std::vector<double> drops, decodes;
-    // The decoded picture is kept until the next decode replaces it, as the window keeps its picture until
-    // the next drop: both free one picture within each measurement.
-    QImage decoded;
     for (int i = 0; i < Warmups + runs; ++i) {
         double decode = 0, drop = 0;
         const auto measureDecode = [&] {
             const qint64 start = nowNs();
-            decoded = bareDecode(path);
+            baseline();
             decode = msSince(start);
         };
         const auto measureDrop = [&] {
@@ -229,13 +230,33 @@ void checkWholeCellVisible(const MainWindow &window, const QString &what)
 
 QList<bench::Row> dropToFirstCell(const inputs::Files &files)
 {
+    // The decoded picture is kept until the next decode replaces it, as the window keeps its picture until
+    // the next drop: both free one picture within each measurement.
+    QImage decoded;
+    const auto wholeDecode = [&decoded](const QString &path) {
+        return [&decoded, path] {
+            decoded = bareDecode(path);
+        };
+    };
+    const auto cellDecode = [&decoded](const QString &path) {
+        const QRect cell(QPoint(), expectedCell(path, 4, 4));
+        return [&decoded, path, cell] {
+            decoded = clippedDecode(path, cell);
+            if (decoded.height() != cell.height())
+                bench::fail(u"libjpeg-turbo could not decode the first cell of %1"_s.arg(path));
+        };
+    };
     return {
-        dropRow(
-            u"1 drop → first cell painted, 24 MP JPEG 4×4, vs decode"_s, files.photo, files.burst, 21, 0.5),
+        dropRow(u"1 drop → first cell painted, 24 MP JPEG 4×4, vs decode"_s, files.photo, files.burst, 21,
+            0.5, wholeDecode(files.photo)),
+        dropRow(u"1 drop → first cell painted, 24 MP JPEG 4×4, vs clipped decode of the cell"_s, files.photo,
+            files.burst, 21, 1.15, cellDecode(files.photo)),
+        dropRow(u"1 drop → first cell painted, 100 MP JPEG 4×4, vs clipped decode of the cell"_s,
+            files.hundred, files.burst, 11, 1.15, cellDecode(files.hundred)),
         dropRow(u"1 drop → first cell painted, 16384×1024 PNG strip, vs decode"_s, files.strip, files.burst,
-            21, 1.10),
+            21, 1.10, wholeDecode(files.strip)),
         dropRow(u"1 drop → first cell painted, 640×480 JPEG burst, vs decode"_s, files.burst, files.cell, 41,
-            1.10),
+            1.10, wholeDecode(files.burst)),
     };
 }
 
