@@ -1,8 +1,8 @@
 #include "windowtesting.h"
 
+#include "app/windowstart.h"
 #include "burstmaker.h"
 #include "main_window/simplestatusbar.h"
-#include "app/windowstart.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
