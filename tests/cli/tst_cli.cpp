@@ -87,14 +87,6 @@ QImage noise(QSize size, bool alpha)
     return picture;
 }
 
-QString saved(const QTemporaryDir &dir, const QString &name, const QImage &picture)
-{
-    const QString path = dir.filePath(name);
-    if (!picture.save(path))
-        qFatal("could not write %s", qPrintable(path));
-    return path;
-}
-
 QStringList numbered(const QString &base, int count, const QString &suffix)
 {
     const int width = std::max(2, int(QString::number(count).size()));
@@ -233,7 +225,7 @@ void TestCli::cellsMatchAnIndependentCut()
     QFETCH(double, tolerance);
     QFETCH(QString, note);
     const QImage picture = noise(size, alpha);
-    const QString path = saved(*m_dir, u"burst.png"_s, picture);
+    const QString path = gridpicture::save(*m_dir, u"burst.png"_s, picture);
 
     const Run run = sorvane(QStringList {u"--export"_s, m_out} + options + QStringList {path});
     QCOMPARE(run.status, 0);
@@ -251,8 +243,8 @@ void TestCli::everyReadableFileInOrder()
 {
     const QImage first = noise({60, 40}, false);
     const QImage second = noise({90, 20}, true);
-    const QStringList paths {saved(*m_dir, u"first.png"_s, first), m_dir->filePath(u"missing.png"_s),
-        saved(*m_dir, u"second.png"_s, second)};
+    const QStringList paths {gridpicture::save(*m_dir, u"first.png"_s, first),
+        m_dir->filePath(u"missing.png"_s), gridpicture::save(*m_dir, u"second.png"_s, second)};
     QFile text(m_dir->filePath(u"notes.png"_s));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("no picture");
@@ -287,7 +279,7 @@ void TestCli::nothingReadable()
 
 void TestCli::neverReplacesAFile()
 {
-    const QString path = saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    const QString path = gridpicture::save(*m_dir, u"burst.png"_s, noise({40, 40}, false));
     QFile taken(QDir(m_out).filePath(u"burst_03.png"_s));
     QVERIFY(taken.open(QIODevice::WriteOnly));
     taken.write("mine");
@@ -325,7 +317,7 @@ void TestCli::folderExchangedDuringTheRun()
     QStringList paths;
     QStringList names;
     for (const QString &base : {u"a"_s, u"b"_s, u"c"_s}) {
-        paths.append(saved(*m_dir, base + u".png"_s, noise({64, 64}, false)));
+        paths.append(gridpicture::save(*m_dir, base + u".png"_s, noise({64, 64}, false)));
         names += numbered(base, 64, u"png"_s);
     }
 
@@ -362,7 +354,7 @@ void TestCli::animationLoopsOverTheCells()
     recipe.rows = 2;
     recipe.frame = {64, 48};
     const QImage picture = makeBurst(recipe);
-    const QString path = saved(*m_dir, u"burst.png"_s, picture);
+    const QString path = gridpicture::save(*m_dir, u"burst.png"_s, picture);
     const QString animation = m_dir->filePath(name);
     QStringList arguments {u"--export"_s, m_out, u"--grid"_s, u"3x2"_s, u"--animation"_s, animation, path};
     if (!interval.isNull())
@@ -393,7 +385,8 @@ void TestCli::detectedGrid()
     const QImage sheet = makeBurst(recipe);
     QImage flat(300, 200, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
-    const QStringList paths {saved(*m_dir, u"sheet.png"_s, sheet), saved(*m_dir, u"flat.png"_s, flat)};
+    const QStringList paths {
+        gridpicture::save(*m_dir, u"sheet.png"_s, sheet), gridpicture::save(*m_dir, u"flat.png"_s, flat)};
 
     const Run run = sorvane({u"--export"_s, m_out, u"--grid"_s, u"auto"_s, paths.at(0), paths.at(1)});
     QCOMPARE(run.status, 0);
@@ -410,7 +403,7 @@ void TestCli::namesThatAreNoTextAndRelativePaths()
     // A Latin-1 name under UTF-8 and a name that is no text anywhere, both relative to the working directory;
     // the export folder relative too.
     const QImage picture = noise({40, 20}, false);
-    saved(*m_dir, u"source.png"_s, picture);
+    gridpicture::save(*m_dir, u"source.png"_s, picture);
     // QDir cannot name the sources to remove them: the script does.
     const Run run = shell(u"latin=$(printf 'caf\\351'); none=$(printf '\\377\\376.png'); "
                           u"cp source.png \"$latin\" && cp source.png \"$none\" && "
@@ -445,7 +438,7 @@ void TestCli::wrongCommandLineWritesNothing()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, said);
-    saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    gridpicture::save(*m_dir, u"burst.png"_s, noise({40, 40}, false));
     QStringList all = arguments;
     if (!all.contains(u"--export"_s))
         all.prepend(u"--export=out"_s);

@@ -34,10 +34,7 @@ QByteArray jpegFile(const QTemporaryDir &dir, const QString &name, QSize size)
         {.cell = cell, .remainder = size - cell * 4}, [](QPainter &painter, int n, const QRect &frame) {
             painter.fillRect(frame, QColor::fromHsv(n * 22, 200, 200));
         });
-    const QString path = dir.filePath(name);
-    if (!picture.save(path, "JPEG", 90))
-        qFatal("could not write %s", qPrintable(path));
-    return QFile::encodeName(path);
+    return QFile::encodeName(gridpicture::save(dir, name, picture, 90));
 }
 
 ListedFile listed(const QByteArray &path)

@@ -1,7 +1,9 @@
 #include "gridpicture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 namespace gridpicture {
 
@@ -91,6 +93,23 @@ QImage cellOf(const QImage &picture, int columns, int rows, int n)
     const int width = picture.width() / columns;
     const int height = picture.height() / rows;
     return picture.copy((n % columns) * width, (n / columns) * height, width, height);
+}
+
+QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture, int quality)
+{
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, nullptr, quality))
+        qFatal("could not write %s", qPrintable(path));
+    return path;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write %s", qPrintable(path));
+    return path;
 }
 
 QByteArray encoded(const QImage &picture, const char *format, int quality)

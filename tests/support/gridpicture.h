@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPainter;
+class QTemporaryDir;
 
 // The grid pictures of the tests, the benchmark and the fuzz corpus: columns x rows cells of equal size,
 // each drawn its own way, with seams between the frames and pixels past the last cell where asked.
@@ -55,6 +56,11 @@ using CellPixels = std::function<QRgb(int n, QPoint at)>;
 // Cell n of a columns x rows grid of a picture, cut with QImage::copy rather than by the viewer's cutter:
 // floor(width / columns) x floor(height / rows) pixels.
 [[nodiscard]] QImage cellOf(const QImage &picture, int columns, int rows, int n);
+
+// Writes a picture file into dir (format from the suffix, at the quality given) and returns its path; the
+// test program stops where it cannot.
+QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture, int quality = 100);
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
 // The picture in a file format (JPEG, PNG, ... as Qt names them); a null array where Qt cannot write it.
 [[nodiscard]] QByteArray encoded(const QImage &picture, const char *format, int quality = -1);

@@ -45,23 +45,6 @@ QTimer *timer(const QWidget &window)
     return found;
 }
 
-QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture)
-{
-    const QString path = dir.filePath(name);
-    if (!picture.save(path, nullptr, 100))
-        qFatal("could not write %s", qPrintable(path));
-    return path;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("could not write %s", qPrintable(path));
-    return path;
-}
-
 DropAnswer dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions offered)
 {
     const std::unique_ptr<QMimeData> owned(data);

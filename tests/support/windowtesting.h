@@ -44,13 +44,12 @@ CellView *cellView(const QWidget &window); // "Picture1"
 SimpleStatusBar *statusBar(const QWidget &window); // "StatusBar1"
 QTimer *timer(const QWidget &window); // "Timer1", playback's timer
 
-// The flat-coloured bursts of the grid pictures (gridpicture.h), which most window tests drop.
+// The flat-coloured bursts of the grid pictures (gridpicture.h), which most window tests drop, and the
+// files they are written to.
 using gridpicture::burst;
 using gridpicture::cellColour;
-
-// Writes a picture file (format from the suffix) into dir and returns its path.
-QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture);
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+using gridpicture::save;
+using gridpicture::writeFile;
 
 // The drop actions a target answered when data was dragged in, moved over it and dropped there; each
 // IgnoreAction where the target refused.
