@@ -17,15 +17,15 @@
 #include <QPushButton>
 
 #include "background/backgroundwork.h"
+#include "detection/griddetection.h"
+#include "export/animationwriter.h"
+#include "export/cellexport.h"
+#include "export/exportfolder.h"
 #include "files/dropballoon.h"
 #include "main_window/systemexportdialogs.h"
 #include "playback/intervalreading.h"
 #include "playback/playbackmodel.h"
-#include "export/animationwriter.h"
-#include "export/cellexport.h"
 #include "viewer/cellview.h"
-#include "export/exportfolder.h"
-#include "detection/griddetection.h"
 #include "viewer/intentqueue.h"
 #include "viewer/viewermodel.h"
 
@@ -125,17 +125,23 @@ void ViewActions::createButtonKeys()
     connect(fullScreen, &QAction::triggered, this, &ViewActions::toggleFullScreen);
     m_controls.window->addAction(fullScreen);
 
-    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same.
+    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same. Ctrl+C
+    // is the box's only while it has text selected.
     for (QLineEdit *box : {m_controls.columnsBox, m_controls.rowsBox, m_controls.intervalBox})
         box->installEventFilter(this);
 }
 
 bool ViewActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride
-        && m_buttonKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
-        event->ignore(); // not the box's: the window's shortcut takes the key
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *box = qobject_cast<QLineEdit *>(watched);
+        // A box copies its selected text; with none selected Ctrl+C copies the cell.
+        const bool copiesNoText = key->matches(QKeySequence::Copy) && box && !box->hasSelectedText();
+        if (copiesNoText || m_buttonKeys.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore(); // not the box's: the window's shortcut takes the key
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

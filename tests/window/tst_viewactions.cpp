@@ -120,6 +120,7 @@ private Q_SLOTS:
     void zoomHoldsAcrossCellsAndFiles();
     void enlargingKeepsPixelsReducingAverages();
     void doubleClickFitsToTheFrame();
+    void copyPutsTheCellOnTheClipboard_data();
     void copyPutsTheCellOnTheClipboard();
     void saveWritesTheCell_data();
     void saveWritesTheCell();
@@ -511,28 +512,55 @@ void TestViewActions::doubleClickFitsToTheFrame()
     checkFitted();
 }
 
+void TestViewActions::copyPutsTheCellOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("focus"); // empty: where the focus is once a file is shown
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("text"); // what the box copies; empty: the cell is copied
+    QTest::addRow("where the focus starts") << QString() << false << QString();
+    QTest::addRow("a box, nothing selected") << u"TextTate"_s << false << QString();
+    QTest::addRow("the cell view") << u"Picture1"_s << false << QString();
+    QTest::addRow("a button") << u"BtnNEXT"_s << false << QString();
+    QTest::addRow("a box, its text selected") << u"TextTate"_s << true << u"4"_s;
+    QTest::addRow("the interval box, its text selected") << u"textInterval"_s << true << u"0.5"_s;
+}
+
 void TestViewActions::copyPutsTheCellOnTheClipboard()
 {
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    QFETCH(QString, text);
     const QImage picture = pattern(QSize(80, 60));
     open({save(*m_dir, u"pattern.png"_s, picture)});
     for (int n = 0; n < 5; ++n)
         press(QKeySequence(Qt::Key_PageDown));
     QTRY_COMPARE(label("labelPicNum"), u"6/16"_s);
-    cellView(*m_window)->setFocus();
+    if (focus.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), box("textInterval")); // a box: a newcomer's first Ctrl+C
+    } else {
+        control<QWidget>(*m_window, focus.toLatin1().constData())->setFocus();
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+    if (selected)
+        box(focus.toLatin1().constData())->selectAll();
+    QGuiApplication::clipboard()->setText(u"before"_s);
     QSignalSpy copied(actions(), &ViewActions::copied);
+    QSignalSpy triggered(action("actionCopy"), &QAction::triggered);
     press(QKeySequence::Copy);
+
+    if (!text.isEmpty()) {
+        // The box's own copy, done at once; the cell is not copied over it.
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(triggered.count(), 0);
+        return;
+    }
     // A PNG made off the window's thread, which any program pasting gets as it is.
+    QCOMPARE(triggered.count(), 1);
     QVERIFY(copied.wait());
     const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
     QVERIFY(pasted->hasFormat(u"image/png"_s));
     QCOMPARE(
         rgb(QImage::fromData(pasted->data(u"image/png"_s), "PNG")), picture.copy(cellRect(5, QSize(20, 15))));
-
-    // In a box, Ctrl+C is the box's own: it copies the selected text.
-    box("TextTate")->setFocus();
-    box("TextTate")->selectAll();
-    press(QKeySequence::Copy);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"4"_s);
 }
 
 void TestViewActions::saveWritesTheCell_data()
