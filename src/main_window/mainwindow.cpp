@@ -268,7 +268,11 @@ void MainWindow::connectModels()
         m_fileCounter->setText(file);
     });
     connect(m_viewer, &ViewerModel::cellCountChanged, m_cellCount, &QLabel::setText);
-    connect(m_viewer, &ViewerModel::cut, this, &MainWindow::centerPicture);
+    // A new cut is centred; a step within it leaves the view where it is, panned or not.
+    connect(m_viewer, &ViewerModel::cut, this, [this] {
+        m_cellView->recentre();
+        centerPicture();
+    });
     connect(m_nextCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::nextCell);
     connect(m_previousCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::previousCell);
 
@@ -433,7 +437,7 @@ void MainWindow::centerPicture()
     const double tppY = twipsPerPixelY();
     const QPointF position = windowlayout::centredPictureTwips(
         m_viewFrame->size(), m_cellView->innerSize(), twips::roundHalfEven(tppX), twips::roundHalfEven(tppY));
-    m_cellView->move(twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY));
+    m_cellView->placeCentred({twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY)});
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

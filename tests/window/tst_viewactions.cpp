@@ -4,6 +4,7 @@
 #include "main_window/exportdialogs.h"
 #include "main_window/viewactions.h"
 #include "viewer/cellview.h"
+#include "viewer/cellzoom.h"
 #include "viewer/thumbnailview.h"
 
 #include <QApplication>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void zoomHoldsAcrossCellsAndFiles();
     void enlargingKeepsPixelsReducingAverages();
     void doubleClickFitsToTheFrame();
+    void panningStaysWithinTheCell();
     void copyPutsTheCellOnTheClipboard_data();
     void copyPutsTheCellOnTheClipboard();
     void saveWritesTheCell_data();
@@ -157,6 +159,8 @@ private:
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
+    // Drags the cell view by that many pixels with the left button, in steps, as a hand would.
+    void drag(QPoint by);
     QMenu *openMenu();
     void triggerFromMenu(const char *actionName);
     bool waitForExport(QSignalSpy &finished);
@@ -221,6 +225,22 @@ QPoint TestViewActions::centred() const
     const QSize frame = control<QGroupBox>(*m_window, "Frame4")->size();
     const QSize inner = cellView(*m_window)->innerSize();
     return {qRound((frame.width() - inner.width()) / 2.0), qRound((frame.height() - inner.height()) / 2.0)};
+}
+
+void TestViewActions::drag(QPoint by)
+{
+    CellView *view = cellView(*m_window);
+    const auto send = [view](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPointF local = view->mapFromGlobal(QPointF(global));
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, local, QPointF(global), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    const QPoint from = view->mapToGlobal(view->rect().center());
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from + by * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
 }
 
 QMenu *TestViewActions::openMenu()
@@ -510,6 +530,104 @@ void TestViewActions::doubleClickFitsToTheFrame()
     // The menu's entry is the same toggle.
     triggerFromMenu("actionFit");
     checkFitted();
+}
+
+void TestViewActions::panningStaysWithinTheCell()
+{
+    const QImage picture = pattern(QSize(800, 300));
+    open({save(*m_dir, u"wide.png"_s, picture)});
+    box("TextTate")->setText(u"2"_s);
+    box("TextYoko")->setText(u"1"_s);
+    CellView *view = cellView(*m_window);
+    QTRY_COMPARE(view->innerSize(), QSize(400, 300));
+    auto *frame = control<QGroupBox>(*m_window, "Frame4");
+    const int border = view->borderWidth();
+    // What the frame shows at a point of it, against the cell's pixel at 2x.
+    const auto shownAt = [frame](QPoint at) {
+        return QColor(frame->grab().toImage().pixel(at));
+    };
+    const auto cellPixel = [&picture](int x, int y) {
+        return QColor(picture.pixel(x, y));
+    };
+    const auto coversTheFrame = [&] {
+        const QRect placed = view->geometry();
+        return placed.left() <= 0 && placed.top() <= 0 && placed.right() >= frame->width() - 1
+            && placed.bottom() >= frame->height() - 1;
+    };
+
+    press(QKeySequence(u"Ctrl++"_s));
+    QCOMPARE(view->innerSize(), QSize(800, 600));
+    QVERIFY(view->width() > frame->width() && view->height() > frame->height());
+    QCOMPARE(view->pos(), centred());
+    const QPoint middle = view->pos();
+
+    drag({30, 20});
+    QCOMPARE(view->pos(), middle + QPoint(30, 20));
+    QCOMPARE(view->pan(), QPoint(30, 20));
+    QVERIFY(coversTheFrame());
+
+    // Far to the right and down: the cell's top left corner at the frame's, and no further.
+    drag({5000, 5000});
+    QCOMPARE(view->pos(), QPoint(0, 0));
+    QCOMPARE(shownAt({border, border}), cellPixel(0, 0));
+    // Far to the left and up: its bottom right corner at the frame's.
+    drag({-10000, -10000});
+    QCOMPARE(view->geometry().bottomRight(), QPoint(frame->width() - 1, frame->height() - 1));
+    QCOMPARE(shownAt({frame->width() - 1 - border, frame->height() - 1 - border}), cellPixel(399, 299));
+
+    // The arrow keys while the cell view has the focus; at an edge they move it no further.
+    view->setFocus();
+    const QPoint farCorner = view->pos();
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(view->pos(), farCorner + QPoint(cellzoom::PanStep, 0));
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(view->pos(), farCorner + QPoint(cellzoom::PanStep, cellzoom::PanStep));
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->pos(), farCorner);
+    for (int n = 0; n < 100; ++n) {
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClick(view, Qt::Key_Up);
+    }
+    QCOMPARE(view->pos(), QPoint(0, 0));
+    QVERIFY(coversTheFrame());
+    // In a box the arrows are the box's.
+    box("TextTate")->setFocus();
+    QTest::keyClick(box("TextTate"), Qt::Key_Right);
+    QCOMPARE(view->pos(), QPoint(0, 0));
+
+    // Stepping cells keeps the pan; zooming keeps the point at the frame's centre.
+    drag({-10000, -10000});
+    drag({10000, 10000});
+    drag(middle - view->pos() + QPoint(30, 20));
+    QCOMPARE(view->pan(), QPoint(30, 20));
+    const QPoint panned = view->pos();
+    press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"2/2"_s);
+    QCOMPARE(view->pos(), panned);
+    press(QKeySequence(u"Ctrl++"_s)); // 2x to 3x
+    QCOMPARE(view->innerSize(), QSize(1200, 900));
+    QCOMPARE(view->pan(), QPoint(45, 30));
+    QCOMPARE(view->pos(), centred() + QPoint(45, 30));
+    // Back to 1:1 the cell fits across: no pan that way; down it keeps what of it the frame leaves.
+    press(QKeySequence(u"Ctrl+0"_s));
+    QVERIFY(view->width() <= frame->width() && view->height() > frame->height());
+    const QPoint atOne = view->pan();
+    QCOMPARE(atOne.x(), 0);
+    QVERIFY(atOne.y() > 0 && atOne.y() <= 10);
+    QCOMPARE(view->pos(), centred() + atOne);
+    drag({50, 0});
+    QCOMPARE(view->pan(), atOne);
+    // A new cut is centred again.
+    press(QKeySequence(u"Ctrl++"_s));
+    drag({40, 40});
+    QVERIFY(view->pan() != QPoint());
+    box("TextYoko")->setText(u"2"_s);
+    QTRY_COMPARE(view->innerSize(), QSize(800, 300));
+    QCOMPARE(view->pan(), QPoint());
+    QCOMPARE(view->pos(), centred());
 }
 
 void TestViewActions::copyPutsTheCellOnTheClipboard_data()
