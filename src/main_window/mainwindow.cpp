@@ -11,6 +11,7 @@
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
 #include "main_window/viewactions.h"
+#include "main_window/windowlanguage.h"
 #include "main_window/windowlayout.h"
 #include "playback/playbackmodel.h"
 #include "resources/controlfactory.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, this))
     , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, this))
 {
+    windowlanguage::useJapanese(); // Qt's dialogs as well
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
     setWindowIcon(resourcepictures::programIcon());

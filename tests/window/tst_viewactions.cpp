@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -34,12 +35,12 @@ class FakeDialogs final : public ExportDialogs
 {
 public:
     QString fileAnswer;
-    QString folderAnswer;
+    QString filesAnswer;
     QStringList asked; // the suggested paths and start folders, in order
     QStringList errors;
 
     QString cellFile(QWidget *, const QString &suggested) override { return answer(suggested, fileAnswer); }
-    QString cellFolder(QWidget *, const QString &start) override { return answer(start, folderAnswer); }
+    QString cellFiles(QWidget *, const QString &suggested) override { return answer(suggested, filesAnswer); }
     QString animationFile(QWidget *, const QString &suggested) override
     {
         return answer(suggested, fileAnswer);
@@ -92,6 +93,22 @@ QImage spriteSheet(int columns, int rows, QSize cell)
     return picture;
 }
 
+// The words in Latin letters of a text the window shows, but for paths (from their first separator to the
+// end of the word) and the formats' names.
+QStringList latinWords(const QString &text)
+{
+    static const QRegularExpression path(u"\\S*/\\S*"_s);
+    static const QRegularExpression word(u"[A-Za-z]{2,}"_s);
+    QString rest = text;
+    rest.remove(path);
+    QStringList words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(rest)) {
+        if (!QStringList {u"PNG"_s, u"JPEG"_s, u"WebP"_s, u"GIF"_s}.contains(match.captured()))
+            words.append(match.captured());
+    }
+    return words;
+}
+
 QImage rgb(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -128,6 +145,7 @@ private Q_SLOTS:
     void saveWritesTheCell();
     void nothingIsWrittenUnlessAsked();
     void failuresAreShown();
+    void saveEveryCellAsNumberedFiles_data();
     void saveEveryCellAsNumberedFiles();
     void closingDuringASaveKeepsItWholeOrNothing_data();
     void closingDuringASaveKeepsItWholeOrNothing();
@@ -347,7 +365,7 @@ void TestViewActions::keysOfDisabledButtonsDoNothing()
     for (const char *name : {"BtnNEXT", "BtnPRE", "BtnNextFile", "BtnPreFile", "BtnRESET", "koma"})
         clicks.append(std::make_shared<QSignalSpy>(button(name), &QPushButton::clicked));
     m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
-    m_dialogs->folderAnswer = m_dir->path();
+    m_dialogs->filesAnswer = m_dir->filePath(u"cells.png"_s);
     for (const QKeySequence &sequence : {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_PageUp),
              QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
              QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -710,6 +728,9 @@ void TestViewActions::saveWritesTheCell()
     QCOMPARE(m_dialogs->asked, QStringList {m_dir->filePath(u"burst_06.png"_s)});
     QVERIFY(m_dialogs->errors.isEmpty());
     QCOMPARE(filesIn(m_dir->path()), QStringList({u"burst.png"_s, name}));
+    QCOMPARE(control<QLabel>(*m_window, "dropBalloon")->text(),
+        u"画像を %1 に保存しました｡"_s.arg(QDir::toNativeSeparators(m_dir->filePath(name))));
+    QVERIFY(control<QLabel>(*m_window, "dropBalloon")->isVisible());
     QImageReader reader(m_dir->filePath(name));
     QCOMPARE(reader.format(), format);
     const QImage written = rgb(reader.read());
@@ -757,17 +778,41 @@ void TestViewActions::failuresAreShown()
     QVERIFY(m_dialogs->errors.at(1).startsWith(u"画像を保存できませんでした｡\n"_s));
     QVERIFY(m_dialogs->errors.at(1).size() > u"画像を保存できませんでした｡\n"_s.size());
 
-    m_dialogs->folderAnswer = m_dir->filePath(u"missing"_s);
+    m_dialogs->filesAnswer = m_dir->filePath(u"missing/burst.png"_s);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(m_dialogs->errors.size(), 3);
     QVERIFY(m_dialogs->errors.at(2).startsWith(u"全ての画像を保存できませんでした｡\n"_s));
+    QVERIFY(m_dialogs->errors.at(2).contains(QDir::toNativeSeparators(m_dir->filePath(u"missing"_s))));
+    // Of another format: said before anything is written.
+    m_dialogs->filesAnswer = m_dir->filePath(u"cells.bmp"_s);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QCOMPARE(m_dialogs->errors.size(), 4);
+    QVERIFY(m_dialogs->errors.at(3).startsWith(u"全ての画像を保存できませんでした｡\n"_s));
     QCOMPARE(filesIn(m_dir->path()), before);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"missing"_s)));
+    // The window speaks one language: nothing but the paths and the formats' names is in Latin letters.
+    for (const QString &error : std::as_const(m_dialogs->errors))
+        QVERIFY2(latinWords(error).isEmpty(), qPrintable(error));
+}
+
+void TestViewActions::saveEveryCellAsNumberedFiles_data()
+{
+    QTest::addColumn<QString>("answer"); // the name given in the dialog, in the folder "cells"
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addRow("PNG, as suggested") << u"burst.png"_s << u"burst"_s << u"png"_s << "png"_ba;
+    QTest::addRow("JPEG") << u"burst.jpg"_s << u"burst"_s << u"jpg"_s << "jpeg"_ba;
+    QTest::addRow("WebP, another name") << u"walk.webp"_s << u"walk"_s << u"webp"_s << "webp"_ba;
 }
 
 void TestViewActions::saveEveryCellAsNumberedFiles()
 {
+    QFETCH(QString, answer);
+    QFETCH(QString, base);
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, format);
     const QImage picture = pattern(QSize(80, 60));
     open({save(*m_dir, u"burst.png"_s, picture)});
     // A grid the boxes cannot cut (9000 x 4 cells): the cells shown, and saved, stay those of 4 x 4.
@@ -775,29 +820,44 @@ void TestViewActions::saveEveryCellAsNumberedFiles()
     QCOMPARE(label("labelMaxNum"), u"16"_s);
     QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
     const QString folder = m_dir->filePath(u"cells"_s);
-    m_dialogs->folderAnswer = folder;
+    m_dialogs->filesAnswer = QDir(folder).filePath(answer);
     QSignalSpy finished(actions(), &ViewActions::exportFinished);
+    auto *balloon = control<QLabel>(*m_window, "dropBalloon");
 
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QVERIFY(waitForExport(finished));
-    QCOMPARE(m_dialogs->asked, QStringList {m_dir->path()}); // the dialog starts in the file's folder
+    // The dialog starts in the file's folder, at its name, as a PNG.
+    QCOMPARE(m_dialogs->asked, QStringList {m_dir->filePath(u"burst.png"_s)});
     QStringList expected;
     for (int n = 1; n <= 16; ++n)
-        expected.append(u"burst_%1.png"_s.arg(n, 2, 10, QChar(u'0')));
+        expected.append(u"%1_%2.%3"_s.arg(base).arg(n, 2, 10, QChar(u'0')).arg(suffix));
     QCOMPARE(filesIn(folder), expected);
-    for (int n = 0; n < 16; ++n)
-        QCOMPARE(
-            rgb(QImage(QDir(folder).filePath(expected.at(n)))), picture.copy(cellRect(n, QSize(20, 15))));
+    for (int n = 0; n < 16; ++n) {
+        QImageReader reader(QDir(folder).filePath(expected.at(n)));
+        QCOMPARE(reader.format(), format);
+        const QImage written = rgb(reader.read());
+        QCOMPARE(written.size(), QSize(20, 15));
+        if (format == "png")
+            QCOMPARE(written, picture.copy(cellRect(n, QSize(20, 15))));
+    }
+    // The balloon says what was written, and where.
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->text(),
+        u"16 個の画像をﾌｫﾙﾀﾞ %1 に保存しました｡(%2 ～ %3)"_s.arg(
+            QDir::toNativeSeparators(folder), expected.constFirst(), expected.constLast()));
 
     // Again into the same folder: refused as a whole, nothing replaced.
     const QString firstFile = QDir(folder).filePath(expected.constFirst());
     writeFile(*m_dir, u"cells/"_s + expected.constFirst(), "kept"_ba);
     QVERIFY(QFile::remove(QDir(folder).filePath(expected.constLast())));
+    balloon->hide();
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(finished.at(1).at(0).toBool(), false);
+    QVERIFY(!balloon->isVisible());
     QCOMPARE(m_dialogs->errors.size(), 1);
-    QVERIFY(m_dialogs->errors.at(0).contains(u"burst_01.png"_s));
+    QVERIFY(m_dialogs->errors.at(0).contains(expected.constFirst()));
+    QVERIFY2(latinWords(m_dialogs->errors.at(0)).isEmpty(), qPrintable(m_dialogs->errors.at(0)));
     QCOMPARE(filesIn(folder), expected.mid(0, 15));
     QFile kept(firstFile);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -823,7 +883,7 @@ void TestViewActions::closingDuringASaveKeepsItWholeOrNothing()
     box("TextYoko")->setText(QString::number(columns));
     QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
     const QString folder = m_dir->filePath(u"cells"_s);
-    m_dialogs->folderAnswer = folder;
+    m_dialogs->filesAnswer = QDir(folder).filePath(u"burst.png"_s);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTRY_VERIFY(!filesIn(folder).isEmpty() || !m_window->work().isBusy());
     QElapsedTimer clock;
