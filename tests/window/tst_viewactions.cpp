@@ -1,5 +1,6 @@
 #include "windowtesting.h"
 
+#include "app/commandline.h"
 #include "background/backgroundwork.h"
 #include "main_window/exportdialogs.h"
 #include "main_window/viewactions.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void animationHasACellPerFrame();
     void detectGridWritesTheBoxes();
     void unsureDetectionKeepsTheBoxes();
+    void everyMenuEntryIsDocumented();
 
 private:
     QLineEdit *box(const char *name) const { return control<QLineEdit>(*m_window, name); }
@@ -966,6 +968,49 @@ void TestViewActions::unsureDetectionKeepsTheBoxes()
     auto *balloon = control<QLabel>(*m_window, "dropBalloon");
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->text(), u"分割数を判定できませんでした｡分割数はそのままです｡"_s);
+}
+
+void TestViewActions::everyMenuEntryIsDocumented()
+{
+    const auto sourceText = [](const QString &path) {
+        QFile file(QStringLiteral(SORVANE_SOURCE_DIR) + u'/' + path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        return QString::fromUtf8(file.readAll());
+    };
+    // The man page's characters as man shows them.
+    QString manPage = sourceText(u"packaging/sorvane.1.in"_s);
+    static const QRegularExpression escaped(u"\\\\\\[u([0-9A-F]{4})\\]"_s);
+    QString shown;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : escaped.globalMatch(manPage)) {
+        shown +=
+            manPage.mid(from, match.capturedStart() - from) + QChar(match.captured(1).toUShort(nullptr, 16));
+        from = match.capturedEnd();
+    }
+    manPage = QString(shown + manPage.mid(from)).replace(u"\\-"_s, u"-"_s);
+    const QList<std::pair<QString, QString>> documents {{u"--help"_s, commandline::helpText()},
+        {u"README.md"_s, sourceText(u"README.md"_s)}, {u"sorvane.1"_s, manPage}};
+
+    QMenu *menu = openMenu();
+    menu->hide();
+    int entries = 0;
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        ++entries;
+        for (const auto &[name, text] : documents) {
+            QVERIFY2(text.contains(entry->text()), qPrintable(name + u": "_s + entry->text()));
+            for (const QKeySequence &key : entry->shortcuts()) {
+                const QString keyText = key.toString(QKeySequence::PortableText);
+                // On the entry's line of the list, or its table row.
+                const qsizetype at = text.indexOf(entry->text());
+                const QString line = text.mid(at, text.indexOf(u'\n', text.indexOf(u'\n', at) + 1) - at);
+                QVERIFY2(line.contains(keyText), qPrintable(name + u": "_s + entry->text() + u' ' + keyText));
+            }
+        }
+    }
+    QCOMPARE(entries, 9);
 }
 
 QTEST_MAIN(TestViewActions)
