@@ -648,6 +648,14 @@ void TestViewActions::panningStaysWithinTheCell()
     QTRY_COMPARE(view->innerSize(), QSize(800, 300));
     QCOMPARE(view->pan(), QPoint());
     QCOMPARE(view->pos(), centred());
+    // A double click on a panned cell still fits it to the frame, centred.
+    drag({40, 40});
+    QVERIFY(view->pan() != QPoint());
+    QTest::mouseDClick(view, Qt::LeftButton);
+    QVERIFY(view->fitsToFrame());
+    QVERIFY(frame->rect().contains(view->geometry()));
+    QCOMPARE(view->pan(), QPoint());
+    QCOMPARE(view->pos(), centred());
 }
 
 void TestViewActions::copyPutsTheCellOnTheClipboard_data()
