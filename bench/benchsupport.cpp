@@ -206,7 +206,12 @@ Row ratioRow(const QString &figure, const std::vector<double> &measured, const s
     for (std::size_t i = 0; i < measured.size() && i < baseline.size(); ++i)
         ratios.push_back(measured[i] / baseline[i]);
     const double ratio = median(ratios);
-    return {figure, format(median(measured)), format(median(baseline)), formatRatio(ratio),
+    // Each median with the least and the most of its runs beside it.
+    const auto spread = [](const std::vector<double> &samples, QString (*shown)(double)) {
+        const auto [least, most] = std::minmax_element(samples.begin(), samples.end());
+        return u"%1 (%2–%3)"_s.arg(shown(median(samples)), shown(*least), shown(*most));
+    };
+    return {figure, spread(measured, format), spread(baseline, format), spread(ratios, formatRatio),
         u"≤ %1"_s.arg(limit, 0, 'f', 2), ratio <= limit, int(measured.size())};
 }
 
