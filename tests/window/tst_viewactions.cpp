@@ -648,6 +648,15 @@ void TestViewActions::panningStaysWithinTheCell()
     QTRY_COMPARE(view->innerSize(), QSize(800, 300));
     QCOMPARE(view->pan(), QPoint());
     QCOMPARE(view->pos(), centred());
+    // A larger window keeps the edge in place, the frame still covered across.
+    drag({10000, 0});
+    QCOMPARE(view->x(), 0);
+    const QSize before = frame->size();
+    m_window->resize(m_window->size() + QSize(160, 80));
+    QTRY_VERIFY(frame->width() > before.width() && frame->height() > before.height());
+    QVERIFY(view->width() > frame->width());
+    QCOMPARE(view->x(), 0);
+    QVERIFY(view->geometry().right() >= frame->width() - 1);
     // A double click on a panned cell still fits it to the frame, centred.
     drag({40, 40});
     QVERIFY(view->pan() != QPoint());
