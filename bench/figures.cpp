@@ -40,6 +40,8 @@ using windowtesting::timer;
 
 namespace figures {
 
+using bench::ratioRow;
+
 namespace {
 
 // Runs left out at the start of each series: first use of the code and of the file's pages.
@@ -78,20 +80,6 @@ void checkCell(const MainWindow &window, QSize expected, const QString &what)
                         .arg(expected.width())
                         .arg(expected.height()));
     }
-}
-
-// The row of a figure measured in pairs: measured[i] and baseline[i] were taken one right after the other.
-// The ratio is the median of the pairs' ratios, so that a slow spell of the machine, which falls on both
-// of a pair, cancels out; the two medians are shown beside it.
-bench::Row ratioRow(const QString &figure, const std::vector<double> &measured,
-    const std::vector<double> &baseline, double limit, QString (*format)(double))
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < measured.size() && i < baseline.size(); ++i)
-        ratios.push_back(measured[i] / baseline[i]);
-    const double ratio = bench::median(ratios);
-    return {figure, format(bench::median(measured)), format(bench::median(baseline)),
-        bench::formatRatio(ratio), u"≤ %1"_s.arg(limit, 0, 'f', 2), ratio <= limit, int(measured.size())};
 }
 
 // Notes the first paint of the cell view after the watch begins that shows a cell of the wanted size:
@@ -495,6 +483,8 @@ int runChild(const QStringList &arguments)
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
+    if (mode == u"one-processor") // one-processor FILE CELLS: the whole picture shown, cut CELLS x CELLS
+        return runOneProcessorChild(path, arguments.value(2).toInt());
     if (mode == u"memory-bare") {
         // Decodes the picture and shows it in a window of the main window's size.
         windowdriving::PictureWidget window(bareDecode(path));
