@@ -468,7 +468,7 @@ void TestCli::windowWithoutADisplaySaysSo()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, platform);
-    saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    gridpicture::save(*m_dir, u"burst.png"_s, noise({40, 40}, false));
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path()); // no Wayland socket in it
     environment.remove(u"WAYLAND_SOCKET"_s);
