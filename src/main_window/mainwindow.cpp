@@ -358,12 +358,12 @@ void MainWindow::updateEnabledControls()
 
 double MainWindow::twipsPerPixelX() const
 {
-    return m_testTwipsPerPixel > 0 ? m_testTwipsPerPixel : twips::perPixel(logicalDpiX());
+    return twips::perPixel(logicalDpiX());
 }
 
 double MainWindow::twipsPerPixelY() const
 {
-    return m_testTwipsPerPixel > 0 ? m_testTwipsPerPixel : twips::perPixel(logicalDpiY());
+    return twips::perPixel(logicalDpiY());
 }
 
 QSize MainWindow::windowFrame() const

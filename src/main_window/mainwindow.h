@@ -51,11 +51,9 @@ public:
     // Centres the cell view in the view frame at the current size of both.
     void centerPicture();
 
-    // The screen's twips per pixel, horizontally and vertically. Tests may set them to check the layout
-    // at densities the test screen does not have; 0 goes back to the screen's own.
+    // The screen's twips per pixel, horizontally and vertically, from its logical density.
     [[nodiscard]] double twipsPerPixelX() const;
     [[nodiscard]] double twipsPerPixelY() const;
-    void setTwipsPerPixelForTesting(double tpp) { m_testTwipsPerPixel = tpp; }
 
 protected:
     bool event(QEvent *event) override;
@@ -124,7 +122,6 @@ private:
     FileDropFilter *m_drops = nullptr;
     DropBalloon *m_dropBalloon = nullptr;
 
-    double m_testTwipsPerPixel = 0;
     // The client size the window was last given by anything but the minimum size, what the minimum made
     // of it, and the frame that was known then. Once the frame is known (or changes) the minimum is
     // applied again to the size asked for, not to the one an older frame made of it.
