@@ -1,10 +1,10 @@
 #include "reading/pictureloader.h"
 
 #include "diagnostics/logcategories.h"
-#include "reading/filestamp.h"
-#include "reading/fixedsizedevice.h"
 #include "formats/formatcheck.h"
 #include "formats/formatsniff.h"
+#include "reading/filestamp.h"
+#include "reading/fixedsizedevice.h"
 #include "reading/regularfile.h"
 
 #include <QElapsedTimer>
@@ -83,8 +83,6 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     if (bounds->end >= 0)
         device.limit(bounds->end);
     device.setDeadline(deadline + extraTime(*bounds, options.budget).count());
-    if (options.beforeDecode)
-        options.beforeDecode();
 
     // The reader is told the format and detects none itself: no other handler looks at the file.
     QImageReader reader(&device, format);
