@@ -3,6 +3,7 @@
 #include "diagnostics/logcategories.h"
 #include "files/droppedfiles.h"
 #include "files/readingstate.h"
+#include "intents/intentqueue.h"
 #include "viewer/gridmodel.h"
 #include "viewer/viewermodel.h"
 
@@ -23,11 +24,13 @@ QString searchProgress(int fileNumber, int files)
 
 } // namespace
 
-FileListModel::FileListModel(ViewerModel &viewer, GridModel &grid, PictureSource &source, QObject *parent)
+FileListModel::FileListModel(
+    ViewerModel &viewer, GridModel &grid, PictureSource &source, IntentQueue &intents, QObject *parent)
     : QObject(parent)
     , m_viewer(viewer)
     , m_grid(grid)
     , m_source(source)
+    , m_intents(intents)
 { }
 
 FileListModel::~FileListModel()
@@ -52,7 +55,7 @@ PictureSource::Request FileListModel::stepRequest(Direction direction) const
 
 void FileListModel::takeDrop(QList<ListedFile> files)
 {
-    m_viewer.intents().post([this, files = std::move(files)]() mutable {
+    m_intents.post([this, files = std::move(files)]() mutable {
         static_assert(droppedfiles::MaxFiles <= std::numeric_limits<qint16>::max());
         const bool cut = files.size() > droppedfiles::MaxFiles;
         if (cut)
@@ -80,7 +83,7 @@ void FileListModel::takeDrop(QList<ListedFile> files)
 
 void FileListModel::firstFile()
 {
-    m_viewer.intents().post([this] {
+    m_intents.post([this] {
         beginStep(stepRequest(Direction::FromStart), [this](const PictureSource::Result &found) {
             if (found.index < 0)
                 return;
@@ -140,7 +143,7 @@ void FileListModel::step(Direction direction, Done done)
 // from, the cell still on screen.
 void FileListModel::showNextFile()
 {
-    m_viewer.intents().post([this] {
+    m_intents.post([this] {
         nextFile([this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
@@ -152,7 +155,7 @@ void FileListModel::showNextFile()
 
 void FileListModel::showPreviousFile()
 {
-    m_viewer.intents().post([this] {
+    m_intents.post([this] {
         previousFile([this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
@@ -179,7 +182,7 @@ void FileListModel::beginStep(PictureSource::Request request, OnFound onFound)
 {
     Q_ASSERT(!m_step);
     m_step = Step {std::move(request), -1, false, std::move(onFound), {}};
-    m_step->resume = m_viewer.intents().wait();
+    m_step->resume = m_intents.wait();
     if (!readAheadServes(m_step->request))
         searchForStep();
     else if (m_ahead->result)

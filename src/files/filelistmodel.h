@@ -10,12 +10,13 @@
 #include <optional>
 
 class GridModel;
+class IntentQueue;
 class ViewerModel;
 
 // The file list's rules: the dropped files, and the current file among them. After a drop or a reset the
 // first readable file is shown from its first cell; the file buttons and playback step forward and back,
 // passing over files that are no pictures. It reads files through a picture source, which may read them
-// off the window's thread: an intent that reads holds back the intents behind it in the viewer's queue
+// off the window's thread: an intent that reads holds back the intents behind it in the window's queue
 // until its file is taken, and meanwhile the first cell of the file being read may show as a preview.
 // While playing, it reads the next file ahead. It reads no widget.
 class FileListModel : public QObject
@@ -23,10 +24,11 @@ class FileListModel : public QObject
     Q_OBJECT
 
 public:
-    FileListModel(ViewerModel &viewer, GridModel &grid, PictureSource &source, QObject *parent = nullptr);
+    FileListModel(ViewerModel &viewer, GridModel &grid, PictureSource &source, IntentQueue &intents,
+        QObject *parent = nullptr);
     ~FileListModel() override;
 
-    // Intents, in the viewer's queue.
+    // Intents, in the window's queue.
     // Shows the first readable one of the dropped files, which then replace the list. A drop of which no
     // file can be taken changes nothing; a notice says so, and says when a drop had more files than the
     // list holds (the first ones are kept). A drop that comes while an earlier one is read waits for it:
@@ -125,6 +127,7 @@ private:
     ViewerModel &m_viewer;
     GridModel &m_grid;
     PictureSource &m_source;
+    IntentQueue &m_intents;
     bool m_hasFile = false;
     QString m_statusText;
     QImage m_previous; // the picture a take replaced, let go once nothing shows it

@@ -7,6 +7,7 @@
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
+#include "intents/intentqueue.h"
 #include "main_window/inputhold.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
@@ -53,11 +54,12 @@ void showCorrection(QLineEdit *box, const QString &text)
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
     , m_work(new BackgroundWork)
-    , m_viewer(new ViewerModel(this))
-    , m_grid(new GridModel(*m_viewer, this))
+    , m_intents(new IntentQueue(this))
+    , m_viewer(new ViewerModel(*m_intents, this))
+    , m_grid(new GridModel(*m_viewer, *m_intents, this))
     , m_source(new ThreadedPictureSource(*m_work, ThreadedPictureSource::defaultLoad(), this))
-    , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, this))
-    , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, this))
+    , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, *m_intents, this))
+    , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, *m_intents, this))
 {
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
@@ -82,10 +84,10 @@ MainWindow::MainWindow(QWidget *parent)
                         .intervalBox = m_intervalBox,
                         .balloon = m_dropBalloon,
                         .balloonAnchor = m_thumbnail},
-        *m_viewer, *m_playback, *m_work, this);
+        *m_viewer, *m_playback, *m_intents, *m_work, this);
     connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
-    m_inputHold = new InputHold(*this, m_viewer->intents(), this);
+    m_inputHold = new InputHold(*this, *m_intents, this);
     // The thumbnail's black start-up picture is the picture of the current file until one loads.
     m_viewer->setPicture(resourcepictures::image(u"image1_black"_s));
     updateEnabledControls();
@@ -118,7 +120,7 @@ const ViewerState &MainWindow::state() const
 
 bool MainWindow::isIdle() const
 {
-    return m_viewer->intents().isIdle();
+    return m_intents->isIdle();
 }
 
 void MainWindow::typeIntoBox(TextBox box, const QString &text)
@@ -145,7 +147,7 @@ void MainWindow::takeLongList(const QByteArray &uriList)
 {
     // Reading some thousands of names takes a noticeable time: it is done off the window's thread, while
     // the drop keeps its place among the events, as any reading does.
-    IntentQueue &intents = m_viewer->intents();
+    IntentQueue &intents = *m_intents;
     intents.post([this, uriList, &intents] {
         const std::function<void()> resume = intents.wait();
         m_work->start(BackgroundWork::Kind::Helper, [self = QPointer<MainWindow>(this), uriList, resume] {
@@ -155,7 +157,7 @@ void MainWindow::takeLongList(const QByteArray &uriList)
                 [self, files, resume] {
                     if (!self)
                         return;
-                    self->m_viewer->intents().postNext([self, files] { self->m_files->takeDrop(files); });
+                    self->m_intents->postNext([self, files] { self->m_files->takeDrop(files); });
                     resume();
                 },
                 Qt::QueuedConnection);
@@ -283,7 +285,7 @@ void MainWindow::connectModels()
             m_dropBalloon->showAt(m_thumbnail, text);
     });
     // The window answers while a file is read; the pointer says that the intents given meanwhile wait.
-    connect(&m_viewer->intents(), &IntentQueue::idleChanged, this, [this](bool idle) {
+    connect(m_intents, &IntentQueue::idleChanged, this, [this](bool idle) {
         if (idle)
             unsetCursor();
         else

@@ -11,6 +11,7 @@ class DropBalloon;
 class FileDropFilter;
 class FileListModel;
 class InputHold;
+class IntentQueue;
 class GridModel;
 class PlaybackModel;
 class QGroupBox;
@@ -76,6 +77,8 @@ private:
     [[nodiscard]] QSize windowFrame() const;
 
     BackgroundWork *m_work = nullptr; // made first, let go of last
+    // The order in which every event reaches the models, handed to each of them.
+    IntentQueue *m_intents = nullptr;
     ViewerModel *m_viewer = nullptr;
     GridModel *m_grid = nullptr;
     ThreadedPictureSource *m_source = nullptr;

@@ -114,18 +114,18 @@ void TestReadingOrder::intentsBehindAReadingGiveWhatTheyGiveWithout()
     answerAll(held);
 
     QCOMPARE(everything(held), everything(at));
-    QVERIFY(held.viewer.intents().isIdle());
+    QVERIFY(held.intents.isIdle());
 }
 
 void TestReadingOrder::nothingMovesWhileTheFileIsRead()
 {
     HeldModels m;
-    QSignalSpy idle(&m.viewer.intents(), &IntentQueue::idleChanged);
+    QSignalSpy idle(&m.intents, &IntentQueue::idleChanged);
     m.drop({L, L, L});
-    QVERIFY(!m.viewer.intents().isIdle());
+    QVERIFY(!m.intents.isIdle());
     QCOMPARE(idle.count(), 1);
     m.source.finish();
-    QVERIFY(m.viewer.intents().isIdle());
+    QVERIFY(m.intents.isIdle());
     QCOMPARE(idle.count(), 2);
     m.clearSpies();
     const QString before = everything(m);
@@ -139,13 +139,13 @@ void TestReadingOrder::nothingMovesWhileTheFileIsRead()
     QCOMPARE(m.shown.count(), 0);
     QCOMPARE(m.counters.count(), 0);
     QVERIFY(!m.grid.isLocked());
-    QVERIFY(!m.viewer.intents().isIdle());
+    QVERIFY(!m.intents.isIdle());
 
     m.source.finish(); // the next file, then the intents behind it in their order
     QCOMPARE(m.screen(), u"f1c2 2/8 2/3"_s); // cell 1 of two columns begins at cell 2 of four
     QVERIFY(m.state().Playing);
     QVERIFY(m.grid.isLocked());
-    QVERIFY(m.viewer.intents().isIdle());
+    QVERIFY(m.intents.isIdle());
 }
 
 void TestReadingOrder::dropsAreTakenInTurn_data()
@@ -183,7 +183,7 @@ void TestReadingOrder::dropsAreTakenInTurn()
     answerAll(m);
     QCOMPARE(m.screen(), screen);
     QCOMPARE(m.state().FileMax, fileMax);
-    QVERIFY(m.viewer.intents().isIdle());
+    QVERIFY(m.intents.isIdle());
 }
 
 void TestReadingOrder::stopBehindAReadingEndsTheTicks()
