@@ -1,9 +1,11 @@
 #pragma once
 
-#include "playback/imagelist.h"
+#include "main_window/windowcontrols.h"
 #include "viewer/viewerstate.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class BackgroundWork;
 class CellView;
@@ -22,6 +24,7 @@ class SimpleStatusBar;
 class ThreadedPictureSource;
 class ThumbnailView;
 class UpDown;
+class WindowSizing;
 class ViewerModel;
 
 // The main window "Sorvane": it owns every control and the models of the viewer, the grid, the file list
@@ -62,8 +65,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createControls();
-    void applyTabOrder();
     void connectModels();
     void connectGridInputs();
     void connectPlayback();
@@ -71,10 +72,6 @@ private:
     // whether the grid boxes are locked.
     void updateEnabledControls();
     void takeLongList(const QByteArray &uriList);
-    void layoutToSize();
-    // The window manager's frame: the outer size less the client size, once the window manager has
-    // framed the window (nothing before that, or without one).
-    [[nodiscard]] QSize windowFrame() const;
 
     BackgroundWork *m_work = nullptr; // made first, let go of last
     // The order in which every event reaches the models, handed to each of them.
@@ -86,49 +83,9 @@ private:
     PlaybackModel *m_playback = nullptr;
     InputHold *m_inputHold = nullptr;
 
-    SimpleStatusBar *m_statusBar = nullptr;
-    QGroupBox *m_settingsFrame = nullptr;
-    QGroupBox *m_viewFrame = nullptr;
-    QGroupBox *m_controlsFrame = nullptr;
-
-    // In the controls frame: stepping and playback.
-    QGroupBox *m_fileCounterFrame = nullptr;
-    QLabel *m_fileCounter = nullptr;
-    QPushButton *m_resetButton = nullptr;
-    QPushButton *m_playButton = nullptr;
-    QPushButton *m_previousCellButton = nullptr;
-    QPushButton *m_previousFileButton = nullptr;
-    QPushButton *m_nextFileButton = nullptr;
-    UpDown *m_intervalSpinner = nullptr;
-    QLineEdit *m_intervalBox = nullptr;
-    QPushButton *m_nextCellButton = nullptr;
-    QGroupBox *m_cellCounterFrame = nullptr;
-    QLabel *m_cellCounter = nullptr;
-    QLabel *m_secondsLabel = nullptr;
-
-    // In the settings frame: the grid and the thumbnail.
-    QPushButton *m_versionButton = nullptr;
-    QGroupBox *m_cellCountFrame = nullptr;
-    QLabel *m_cellCount = nullptr;
-    UpDown *m_columnsSpinner = nullptr;
-    UpDown *m_rowsSpinner = nullptr;
-    QLineEdit *m_rowsBox = nullptr;
-    QLineEdit *m_columnsBox = nullptr;
-    QLabel *m_rowsLabel = nullptr;
-    QLabel *m_columnsLabel = nullptr;
-    ThumbnailView *m_thumbnail = nullptr;
-
-    // In the view frame.
-    CellView *m_cellView = nullptr;
-
-    ImageList m_playFaces; // the play/stop button's faces ("ImageList1")
+    WindowControls m_ui;
     FileDropFilter *m_drops = nullptr;
     DropBalloon *m_dropBalloon = nullptr;
 
-    // The client size the window was last given by anything but the minimum size, what the minimum made
-    // of it, and the frame that was known then. Once the frame is known (or changes) the minimum is
-    // applied again to the size asked for, not to the one an older frame made of it.
-    QSize m_askedSize;
-    QSize m_sizeByMinimum;
-    QSize m_frame;
+    std::unique_ptr<WindowSizing> m_sizing;
 };
