@@ -79,6 +79,7 @@ private Q_SLOTS:
     void playbackReadsTheNextFileAhead();
     void fileChangedSinceItWasReadAheadIsReadAgain();
     void stopLetsGoOfTheFileReadAhead();
+    void readAheadStartsBeforeTheIntentsThatWaited();
 };
 
 void TestReadingOrder::intentsBehindAReadingGiveWhatTheyGiveWithout_data()
@@ -378,6 +379,31 @@ void TestReadingOrder::stopLetsGoOfTheFileReadAhead()
     m.loader.loads.clear();
     m.files.showNextFile(); // read again: nothing is read ahead while stopped
     QCOMPARE(m.loader.loads, QList<QByteArray> {"f1"});
+}
+
+// A file button pressed while the tick's step waits for the read-ahead: once the step has taken its file, the
+// read-ahead from that file starts before the button's step runs, which then waits for it in turn rather than
+// searching for itself.
+void TestReadingOrder::readAheadStartsBeforeTheIntentsThatWaited()
+{
+    HeldModels m;
+    m.setGridTexts(u"1"_s, u"1"_s);
+    m.drop({L, L, L}, 1, 1);
+    m.source.finish();
+    m.playback.toggle();
+    QCOMPARE(m.source.held.size(), 1); // the read-ahead from file 0
+    m.playback.tick(); // into file 1: waits for the read-ahead
+    m.files.showNextFile();
+    QVERIFY(m.intents.holdsBack());
+    m.source.finish();
+    QCOMPARE(m.state().FileNum, 1);
+    QCOMPARE(m.source.held.size(), 1);
+    QCOMPARE(m.source.held.first().request.fileNum, 1);
+    QVERIFY(!m.source.held.first().request.firstCell); // the read-ahead's, not a search of the button's own
+    QVERIFY(m.source.cancelled.isEmpty());
+    m.source.finish();
+    QCOMPARE(m.screen(), u"f2c0 1/1 3/3"_s);
+    QVERIFY(m.intents.isIdle());
 }
 
 QTEST_GUILESS_MAIN(TestReadingOrder)
