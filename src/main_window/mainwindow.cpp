@@ -12,6 +12,7 @@
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
 #include "main_window/viewactions.h"
+#include "main_window/windowlanguage.h"
 #include "main_window/windowsizing.h"
 #include "playback/playbackmodel.h"
 #include "resources/resourcepictures.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, *m_intents, this))
     , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, *m_intents, this))
 {
+    windowlanguage::useJapanese(); // Qt's dialogs as well
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
     setWindowIcon(resourcepictures::programIcon());
@@ -175,7 +177,11 @@ void MainWindow::connectModels()
         m_ui.fileCounter->setText(file);
     });
     connect(m_viewer, &ViewerModel::cellCountChanged, m_ui.cellCount, &QLabel::setText);
-    connect(m_viewer, &ViewerModel::cut, this, &MainWindow::centerPicture);
+    // A new cut is centred; a step within it leaves the view where it is, panned or not.
+    connect(m_viewer, &ViewerModel::cut, this, [this] {
+        m_ui.cellView->recentre();
+        centerPicture();
+    });
     connect(m_ui.nextCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::nextCell);
     connect(m_ui.previousCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::previousCell);
 

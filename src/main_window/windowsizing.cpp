@@ -85,5 +85,5 @@ void WindowSizing::centerPicture()
     const double tppY = twips::perPixel(m_window.logicalDpiY());
     const QPointF position = windowlayout::centredPictureTwips(
         m_viewFrame.size(), m_cellView.innerSize(), twips::roundHalfEven(tppX), twips::roundHalfEven(tppY));
-    m_cellView.move(twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY));
+    m_cellView.placeCentred({twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY)});
 }
