@@ -8,7 +8,6 @@
 #include <memory>
 
 class BackgroundWork;
-class CellView;
 class DropBalloon;
 class FileDropFilter;
 class FileListModel;
@@ -16,21 +15,15 @@ class InputHold;
 class IntentQueue;
 class GridModel;
 class PlaybackModel;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class SimpleStatusBar;
 class ThreadedPictureSource;
-class ThumbnailView;
-class UpDown;
-class WindowSizing;
 class ViewerModel;
+class WindowSizing;
 
 // The main window "Sorvane": it owns every control and the models of the viewer, the grid, the file list
 // and playback. It turns the controls' events into the models' intents and the models' signals into what
-// the controls show, and it keeps the window at its minimum size, lets the view frame follow it and centres
-// the cell view. Each control's objectName is the name by which tests and screen readers know it.
+// the controls show (the controls are made by WindowControls), and it keeps the window at its minimum size,
+// lets the view frame follow it and centres the cell view (through WindowSizing). Each control's objectName
+// is the name by which tests and screen readers know it.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -87,5 +80,5 @@ private:
     FileDropFilter *m_drops = nullptr;
     DropBalloon *m_dropBalloon = nullptr;
 
-    std::unique_ptr<WindowSizing> m_sizing;
+    std::unique_ptr<WindowSizing> m_sizing; // over the controls of m_ui
 };
