@@ -71,7 +71,6 @@ private:
     // Which controls take input follows from the models alone: whether a file has been taken, and
     // whether the grid boxes are locked.
     void updateEnabledControls();
-    void takeLongList(const QByteArray &uriList);
     void layoutToSize();
     // The window manager's frame: the outer size less the client size, once the window manager has
     // framed the window (nothing before that, or without one).
