@@ -56,9 +56,9 @@ void addOptions(QCommandLineParser &parser)
             u"SECONDS"_s},
         {ExportOption,
             u"Write the cells of every readable FILE into the folder DIR as numbered pictures "
-            u"(name_01.png ...), without a window. Every name is checked first: when one exists already, "
-            u"or two files would write the same name, nothing is written. A picture too small for the "
-            u"grid is passed over, and the exit status is then 1."_s,
+            u"(name_01.png ...), without a window. Existing files are never replaced: when a name to "
+            u"write exists already, or two files would write the same name, nothing is written. A file "
+            u"that cannot be read or cut is passed over, and the exit status is then 1."_s,
             u"DIR"_s},
         {FormatOption, u"With --export: the cells' format, png (the default), jpg or webp."_s, u"FORMAT"_s},
         {AnimationOption,
