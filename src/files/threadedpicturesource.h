@@ -1,8 +1,8 @@
 #pragma once
 
 #include "background/backgroundwork.h"
-#include "files/picturesource.h"
 #include "reading/firstcell.h"
+#include "files/picturesource.h"
 
 #include <QHash>
 #include <QObject>
