@@ -2,6 +2,7 @@
 // names of nothing told and left out or kept, and a folder larger than the list cut to its first pictures.
 #include "files/namedfiles.h"
 #include "files/naturalorder.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,12 +133,20 @@ void TestNamedFiles::namesOfNothing_data()
     QTest::addRow("link to nowhere") << u"link"_s << u"No such file or directory"_s;
     QTest::addRow("device") << u"device"_s << u"no file that can be read"_s;
     QTest::addRow("folder without pictures") << u"empty folder"_s << u"holds no picture"_s;
+    QTest::addRow("no read permission") << u"locked"_s << u"Permission denied"_s;
+    QTest::addRow("folder without read permission") << u"locked folder"_s << u"Permission denied"_s;
 }
 
 void TestNamedFiles::namesOfNothing()
 {
     QFETCH(QString, kind);
     QFETCH(QString, said);
+    if (kind.startsWith(u"locked"_s) && unprivileged::needed()) {
+        // Root reads every file: the case runs as nobody.
+        QByteArray output;
+        QVERIFY2(unprivileged::rerunCurrentTest(&output), output.constData());
+        return;
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString good = dir.filePath(u"good.png"_s);
@@ -152,6 +161,15 @@ void TestNamedFiles::namesOfNothing()
         QVERIFY(QFile::link(dir.filePath(u"nowhere.png"_s), name));
     } else if (kind == u"device"_s) {
         name = u"/dev/null"_s;
+    } else if (kind == u"locked"_s) {
+        name = dir.filePath(u"locked.png"_s);
+        savePicture(name);
+        QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+    } else if (kind == u"locked folder"_s) {
+        name = dir.filePath(u"locked"_s);
+        QVERIFY(QDir().mkpath(name));
+        savePicture(name + u"/inside.png"_s);
+        QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     } else if (kind == u"empty folder"_s) {
         name = dir.filePath(u"empty"_s);
         QVERIFY(QDir().mkpath(name));
@@ -168,7 +186,7 @@ void TestNamedFiles::namesOfNothing()
 
     // A drop lists every name but a folder's as it came: the list's rules take or pass over each.
     const namedfiles::Listing kept = namedfiles::list(names, namedfiles::Unreadable::Keep, 100);
-    if (kind == u"empty folder"_s)
+    if (kind.endsWith(u"folder"_s))
         QCOMPARE(kept.files, names.sliced(1));
     else
         QCOMPARE(kept.files, names);
