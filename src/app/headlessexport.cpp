@@ -221,9 +221,12 @@ bool write(Export &run, const Planned &planned, int &written)
     }
     if (errors.isEmpty())
         return true;
+    // What the writer says of its own file; what the export as a whole wrote is said after it.
     QString error = errors.first();
     if (error.endsWith(u'.'))
         error.chop(1);
+    if (const QString nothing = u"; nothing was written"_s; error.endsWith(nothing))
+        error.chop(nothing.size());
     run.fail(written == 0
             ? u"%1: %2; the export stopped, and nothing was written."_s.arg(planned.file.shownPath, error)
             : u"%1: %2; the export stopped, and the %3 files written before are kept."_s

@@ -157,7 +157,7 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     const QStringList names = numberedNames(baseName, int(cut.cells.size()), format);
     for (const QString &name : names) {
         if (overwrite == Overwrite::Refuse && folder.isTaken(name))
-            return {{}, u"%1 exists already; none of the cells was written."_s.arg(folder.filePath(name))};
+            return {{}, u"%1 exists already; nothing was written."_s.arg(folder.filePath(name))};
     }
     const QString missing = missingWriter(format);
     if (!missing.isEmpty())
