@@ -881,6 +881,19 @@ void TestViewActions::saveEveryCellAsNumberedFiles()
     QFile kept(firstFile);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), "kept"_ba);
+
+    // A link that leads nowhere at the last name is a name taken, too: nothing is written.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"linked"_s));
+    const QString linked = m_dir->filePath(u"linked"_s);
+    QVERIFY(QFile::link(m_dir->filePath(u"nowhere.png"_s), QDir(linked).filePath(expected.constLast())));
+    m_dialogs->filesAnswer = QDir(linked).filePath(answer);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 3);
+    QCOMPARE(finished.at(2).at(0).toBool(), false);
+    QCOMPARE(m_dialogs->errors.size(), 2);
+    QVERIFY2(m_dialogs->errors.at(1).contains(expected.constLast()), qPrintable(m_dialogs->errors.at(1)));
+    QCOMPARE(QDir(linked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList {expected.constLast()});
 }
 
 void TestViewActions::closingDuringASaveKeepsItWholeOrNothing_data()
