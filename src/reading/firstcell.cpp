@@ -1,11 +1,12 @@
 #include "reading/firstcell.h"
 
-#include "reading/fixedsizedevice.h"
 #include "formats/formatcheck.h"
 #include "formats/jpegscan.h"
-#include "viewer/pictureclip.h"
+#include "reading/fixedsizedevice.h"
 #include "reading/pictureloader.h"
 #include "reading/regularfile.h"
+#include "reading/upright.h"
+#include "viewer/pictureclip.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -26,15 +27,26 @@ constexpr qint64 MinPixelsForSmall = qint64(4) * 1024 * 1024;
 // that eighth.
 constexpr int SmallSide = 256;
 
-// The frame's size when it is sequential with Huffman coding (SOF0 or SOF1) and the first scan holds every
-// component of the frame: the decoder then gives the picture's first lines before it has read the rest.
-std::optional<QSize> sequentialSingleScan(QIODevice &device)
+// The header when the frame is sequential with Huffman coding (SOF0 or SOF1) and the first scan holds
+// every component of the frame: the decoder then gives the picture's first lines before it has read the
+// rest.
+std::optional<JpegHeader> sequentialSingleScan(QIODevice &device)
 {
     const std::optional<JpegHeader> header = jpegHeader(device, MaxHeaderBytes);
     if (!header || (header->frameMarker != 0xC0 && header->frameMarker != 0xC1) || header->size.isEmpty()
         || header->components == 0 || header->firstScanComponents != header->components)
         return std::nullopt; // progressive, lossless, arithmetic or hierarchical, or a height from a DNL
-    return header->size;
+    return header;
+}
+
+// A reader of the file that turns what it reads upright, once it has read the same orientation from the
+// file as the plan: Qt's reader of the orientation and the header walk could tell an odd Exif block apart.
+bool turnsAsPlanned(QImageReader &reader, const Plan &plan)
+{
+    if (reader.transformation() != plan.turn)
+        return false;
+    reader.setAutoTransform(true);
+    return true;
 }
 
 } // namespace
@@ -46,21 +58,22 @@ std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
         || !openRegularFile(nativePath, file))
         return std::nullopt;
     FixedSizeDevice device(file, file.size());
-    const std::optional<QSize> frame = sequentialSingleScan(device);
-    if (!frame)
+    const std::optional<JpegHeader> header = sequentialSingleScan(device);
+    if (!header)
         return std::nullopt;
-    const qint64 pixels = qint64(frame->width()) * frame->height();
+    const qint64 pixels = qint64(header->size.width()) * header->size.height();
     if (pixels > PictureLoader::MaxPixels)
         return std::nullopt;
 
     Plan plan;
-    plan.picture = *frame;
-    plan.cell = PictureClip::cellRect(*frame, grid.columns, grid.rows, 0);
+    plan.turn = upright::ofExif(header->orientation);
+    plan.picture = upright::size(header->size, plan.turn);
+    plan.cell = PictureClip::cellRect(plan.picture, grid.columns, grid.rows, 0);
     const qint64 cellPixels = qint64(plan.cell.width()) * plan.cell.height();
     if (plan.cell.isEmpty() || cellPixels * MinCellsPerPicture > pixels || cellPixels > MaxCellPixels)
         return std::nullopt;
     if (pixels >= MinPixelsForSmall)
-        plan.small = frame->scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
+        plan.small = plan.picture.scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
     return plan;
 }
 
@@ -73,11 +86,14 @@ QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelle
     if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
         return {};
     QImageReader reader(&device, "jpeg");
-    reader.setClipRect(plan.cell);
+    if (!turnsAsPlanned(reader, plan))
+        return {};
+    // The decoder clips the picture as it is stored; the reader turns the clip.
+    reader.setClipRect(upright::storedRect(plan.cell, upright::size(plan.picture, plan.turn), plan.turn));
     QImage cell;
     if (!reader.read(&cell) || device.failed() || cell.size() != plan.cell.size())
         return {};
-    return PictureLoader::paintable(std::move(cell));
+    return PictureLoader::held(std::move(cell));
 }
 
 QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
@@ -87,11 +103,13 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
         return {};
     FixedSizeDevice device(file, file.size(), cancelled);
     QImageReader reader(&device, "jpeg");
-    reader.setScaledSize(plan.small);
-    QImage small;
-    if (!reader.read(&small) || device.failed() || small.isNull())
+    if (!turnsAsPlanned(reader, plan))
         return {};
-    return PictureLoader::paintable(std::move(small));
+    reader.setScaledSize(upright::size(plan.small, plan.turn)); // as stored, before the reader turns it
+    QImage small;
+    if (!reader.read(&small) || device.failed() || small.size() != plan.small)
+        return {};
+    return PictureLoader::held(std::move(small));
 }
 
 } // namespace firstcell
