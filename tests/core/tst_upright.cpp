@@ -156,7 +156,8 @@ void TestUpright::orientationAsQtReadsIt_data()
         << withApp1(plain, block({make, {OrientationTag, ShortType, 1, 8}})) << 8;
     QTest::addRow("0, no orientation") << withOrientation(plain, 0) << 1;
     QTest::addRow("9, no orientation") << withOrientation(plain, 9) << 1;
-    QTest::addRow("a LONG") << withApp1(plain, block({{OrientationTag, LongType, 1, 6}})) << 1;
+    // As a SHORT, the first two bytes of the value field would read 6.
+    QTest::addRow("a LONG") << withApp1(plain, block({{OrientationTag, LongType, 1, 6 << 16}})) << 1;
     QTest::addRow("two values") << withApp1(plain, block({{OrientationTag, ShortType, 2, 6}})) << 1;
     QByteArray cut = block({{OrientationTag, ShortType, 1, 6}});
     QTest::addRow("directory cut short") << withApp1(plain, cut.first(cut.size() - 8)) << 1;
@@ -266,8 +267,9 @@ void TestUpright::firstCellIsTheUprightCell()
 void TestUpright::orientationReadOtherwiseByQtLeavesNoFirstCell()
 {
     // The orientation in the second directory only, where Qt's reader looks too and the header walk not:
-    // the cell decoded by itself would be turned otherwise than the plan's, so there is none.
-    const QImage upright = uprightCells({480, 640}, 4, 4);
+    // the cell decoded by itself would be turned otherwise than the plan's, so there is none. Square
+    // cells, whose size does not tell the turn.
+    const QImage upright = uprightCells({640, 640}, 4, 4);
     const Entry make {0x010f, 2, 4, 0x41424300};
     const QByteArray bytes =
         withApp1(jpeg(storedAs(upright, 6)), block({make}, true, {{OrientationTag, ShortType, 1, 6}}));
