@@ -120,6 +120,7 @@ private Q_SLOTS:
     void storedRectHoldsTheUprightRect();
     void loadedUpright_data();
     void loadedUpright();
+    void tiffTurnedAsQtReadsIt();
     void firstCellIsTheUprightCell_data();
     void firstCellIsTheUprightCell();
     void orientationReadOtherwiseByQtLeavesNoFirstCell();
@@ -225,6 +226,23 @@ void TestUpright::loadedUpright()
     const QString wrong = cellsUpright(loaded.picture, 2, 3);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(PictureClip::cellRect(loaded.picture.size(), 2, 3, 5), QRect(300, 800, 300, 400));
+}
+
+void TestUpright::tiffTurnedAsQtReadsIt()
+{
+    // A TIFF's orientation tag, which Qt's reader honours too.
+    const QImage upright = uprightCells({120, 240}, 2, 3);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(writer.write(storedAs(upright, 6)));
+    const QByteArray path = write(u"turned.tif"_s, bytes);
+    const PictureLoader::Result loaded = PictureLoader::load(path);
+    QCOMPARE(loaded.status, PictureLoader::Status::Loaded);
+    QCOMPARE(loaded.picture, upright);
+    QCOMPARE(loaded.picture, readByQt(path));
 }
 
 void TestUpright::firstCellIsTheUprightCell_data()
