@@ -3,6 +3,7 @@
 #include "formats/formatcheck.h"
 #include "formats/jpegscan.h"
 #include "reading/fixedsizedevice.h"
+#include "reading/jpegregion.h"
 #include "reading/pictureloader.h"
 #include "reading/regularfile.h"
 #include "reading/upright.h"
@@ -39,14 +40,18 @@ std::optional<JpegHeader> sequentialSingleScan(QIODevice &device)
     return header;
 }
 
-// A reader of the file that turns what it reads upright, once it has read the same orientation from the
-// file as the plan: Qt's reader of the orientation and the header walk could tell an odd Exif block apart.
-bool turnsAsPlanned(QImageReader &reader, const Plan &plan)
+// Whether Qt's reader, whose reading turns the whole picture in the loader, reads the same orientation
+// from the file as the header walk: an odd Exif block could tell them apart. The device is left at its
+// start.
+bool turnedAsPlanned(QIODevice &device, const Plan &plan)
 {
-    if (reader.transformation() != plan.turn)
-        return false;
-    reader.setAutoTransform(true);
-    return true;
+    bool same = false;
+    if (device.seek(0)) {
+        QImageReader reader(&device, "jpeg");
+        reader.setAutoDetectImageFormat(false);
+        same = reader.transformation() == plan.turn;
+    }
+    return same && device.seek(0);
 }
 
 } // namespace
@@ -85,15 +90,14 @@ QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelle
     FixedSizeDevice device(file, file.size(), cancelled);
     if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
         return {};
-    QImageReader reader(&device, "jpeg");
-    if (!turnsAsPlanned(reader, plan))
+    if (!turnedAsPlanned(device, plan))
         return {};
-    // The decoder clips the picture as it is stored; the reader turns the clip.
-    reader.setClipRect(upright::storedRect(plan.cell, upright::size(plan.picture, plan.turn), plan.turn));
-    QImage cell;
-    if (!reader.read(&cell) || device.failed() || cell.size() != plan.cell.size())
+    // The cell's place in the picture as stored; the cell is turned once decoded.
+    const QRect stored = upright::storedRect(plan.cell, upright::size(plan.picture, plan.turn), plan.turn);
+    QImage cell = jpegregion::decodeRect(device, stored);
+    if (device.failed() || cell.size() != stored.size())
         return {};
-    return PictureLoader::held(std::move(cell));
+    return upright::turned(std::move(cell), plan.turn);
 }
 
 QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
@@ -102,14 +106,16 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
     if (plan.small.isEmpty() || !openRegularFile(nativePath, file))
         return {};
     FixedSizeDevice device(file, file.size(), cancelled);
-    QImageReader reader(&device, "jpeg");
-    if (!turnsAsPlanned(reader, plan))
+    if (!turnedAsPlanned(device, plan))
         return {};
-    reader.setScaledSize(upright::size(plan.small, plan.turn)); // as stored, before the reader turns it
-    QImage small;
-    if (!reader.read(&small) || device.failed() || small.size() != plan.small)
+    const QSize stored = upright::size(plan.small, plan.turn);
+    const QImage scaled = jpegregion::decodeScaled(device, stored);
+    if (device.failed() || scaled.isNull())
         return {};
-    return PictureLoader::held(std::move(small));
+    return upright::turned(scaled.size() == stored
+            ? scaled
+            : scaled.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        plan.turn);
 }
 
 } // namespace firstcell
