@@ -187,15 +187,17 @@ void TestUpright::orientationAsQtReadsIt()
 
 void TestUpright::storedRectHoldsTheUprightRect()
 {
-    QImage stored(37, 23, QImage::Format_RGB32);
+    // Half-transparent pixels, held unpremultiplied: turned, they keep their values bit for bit.
+    QImage stored(37, 23, QImage::Format_ARGB32);
     for (int y = 0; y < stored.height(); ++y) {
         for (int x = 0; x < stored.width(); ++x)
-            stored.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) % 256));
+            stored.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, 1 + (x + y * 37) % 254));
     }
     for (int orientation = 1; orientation <= 8; ++orientation) {
         const upright::Turn turn = upright::ofExif(orientation);
         const QImage whole = upright::turned(stored, turn);
         QCOMPARE(whole.size(), upright::size(stored.size(), turn));
+        QCOMPARE(whole.format(), QImage::Format_ARGB32);
         for (const QRect &rect : {QRect(0, 0, 5, 4), QRect(3, 2, 9, 6), QRect(QPoint(0, 0), whole.size()),
                  QRect(whole.width() - 4, whole.height() - 3, 4, 3)}) {
             const QRect from = upright::storedRect(rect, stored.size(), turn);
