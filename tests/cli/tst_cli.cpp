@@ -1,12 +1,16 @@
 // The built program run as a script runs it: without a display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), its output files read back and compared with cells cut here with QImage::copy.
 #include "core/burstmaker.h"
+#include "exifjpeg.h"
 #include "folderexchange.h"
+#include "halftransparent.h"
 #include "pixeldifference.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,8 +130,9 @@ void compareCells(const QString &folder, const QStringList &names, const QImage 
         QVERIFY2(!cell.isNull(), qPrintable(names.at(n)));
         QCOMPARE(cell.size(), expected.size());
         if (tolerance == 0) {
-            QVERIFY2(cell.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    == expected.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            // Bit for bit, unpremultiplied: a half-transparent pixel keeps its colour exactly.
+            QVERIFY2(cell.convertToFormat(QImage::Format_ARGB32)
+                    == expected.convertToFormat(QImage::Format_ARGB32),
                 qPrintable(names.at(n)));
         } else {
             QVERIFY2(meanError(cell, expected) < tolerance, qPrintable(names.at(n)));
@@ -160,6 +165,10 @@ private Q_SLOTS:
     void animationLoopsOverTheCells_data();
     void animationLoopsOverTheCells();
     void detectedGrid();
+    void halfTransparentPixelsKeptExactly_data();
+    void halfTransparentPixelsKeptExactly();
+    void cutUpright_data();
+    void cutUpright();
     void namesThatAreNoTextAndRelativePaths();
     void wrongCommandLineWritesNothing_data();
     void wrongCommandLineWritesNothing();
@@ -566,6 +575,85 @@ void TestCli::detectedGrid()
     QCOMPARE(filesIn(m_out), numbered(u"flat"_s, 16, u"png"_s) + numbered(u"sheet"_s, 6, u"png"_s));
     QCOMPARE(run.err.count(u'\n'), 1);
     QVERIFY2(run.err.contains(paths.at(1)), qPrintable(run.err));
+}
+
+void TestCli::halfTransparentPixelsKeptExactly_data()
+{
+    QTest::addColumn<QString>("animation"); // also written from the same cells, where given
+    QTest::addRow("cells") << QString();
+    QTest::addRow("cells and a GIF") << u"sprites.gif"_s;
+    QTest::addRow("cells and a WebP") << u"sprites.webp"_s;
+}
+
+void TestCli::halfTransparentPixelsKeptExactly()
+{
+    QFETCH(QString, animation);
+    const QImage sheet = halfTransparentSheet(4, 2, {24, 20});
+    const QString path = saved(*m_dir, u"sprites.png"_s, sheet);
+    QCOMPARE(QImage(path), sheet); // the source as written holds those pixels
+    QStringList arguments {u"--export"_s, m_out, u"--grid"_s, u"4x2"_s, path};
+    if (!animation.isEmpty())
+        arguments += {u"--animation"_s, m_dir->filePath(animation)};
+
+    const Run run = sorvane(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    compareCells(m_out, numbered(u"sprites"_s, 8, u"png"_s), sheet, 4, 2, 0);
+    if (animation.isEmpty())
+        return;
+    QImageReader reader(m_dir->filePath(animation));
+    QCOMPARE(reader.imageCount(), 8);
+    for (int n = 0; n < 8; ++n) {
+        QImage frame;
+        QVERIFY2(reader.read(&frame), qPrintable(reader.errorString()));
+        QCOMPARE(frame.size(), QSize(24, 20));
+    }
+}
+
+void TestCli::cutUpright_data()
+{
+    QTest::addColumn<int>("orientation"); // the Exif orientation the picture is stored under
+    QTest::addColumn<QString>("grid");
+    QTest::addRow("upright, 2x3") << 1 << u"2x3"_s;
+    QTest::addRow("half a turn, 2x3") << 3 << u"2x3"_s;
+    QTest::addRow("a quarter clockwise, 2x3") << 6 << u"2x3"_s;
+    QTest::addRow("a quarter anticlockwise, 2x3") << 8 << u"2x3"_s;
+    QTest::addRow("a quarter clockwise, detected") << 6 << u"auto"_s;
+}
+
+void TestCli::cutUpright()
+{
+    // A portrait burst of 2 x 3 frames, stored as the camera held sideways wrote it, with the turn it
+    // asks for in its Exif block.
+    QFETCH(int, orientation);
+    QFETCH(QString, grid);
+    BurstRecipe recipe;
+    recipe.columns = 2;
+    recipe.rows = 3;
+    recipe.frame = {96, 136};
+    recipe.gutter = 4;
+    const QImage burst = makeBurst(recipe).convertToFormat(QImage::Format_RGB32);
+    const int turn[] = {0, 0, 0, 180, 0, 0, -90, 0, 90};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&buffer, "jpeg").write(burst.transformed(QTransform().rotate(turn[orientation]))));
+    const QString path = m_dir->filePath(u"portrait.jpg"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(exifjpeg::withOrientation(bytes, orientation)) > bytes.size());
+    file.close();
+
+    const Run run = sorvane({u"--export"_s, m_out, u"--grid"_s, grid, path});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    const QStringList names = numbered(u"portrait"_s, 6, u"png"_s);
+    QCOMPARE(filesIn(m_out), names);
+    for (int n = 0; n < 6; ++n) {
+        const QImage cell(QDir(m_out).filePath(names.at(n)));
+        QCOMPARE(cell.size(), QSize(104, 144));
+        QVERIFY2(meanError(cell, expectedCell(burst, 2, 3, n)) < 8, qPrintable(names.at(n)));
+    }
 }
 
 void TestCli::namesThatAreNoTextAndRelativePaths()
