@@ -279,7 +279,7 @@ void FileListModel::endStep(const PictureSource::Result &found)
     step.onFound(found);
     if (!m_previous.isNull())
         m_source.release(std::exchange(m_previous, {}));
-    readAheadIfPlaying();
+    readAhead();
     step.resume();
 }
 
@@ -291,9 +291,13 @@ bool FileListModel::readAheadServes(const PictureSource::Request &request) const
         && m_ahead->from == request.fileNum;
 }
 
-void FileListModel::readAheadIfPlaying()
+void FileListModel::readAhead()
 {
-    if (!m_readingAhead || !m_hasFile || m_step)
+    if (!m_hasFile || m_step)
+        return;
+    // The picture shown and the one read ahead stay within the budget: past half of it, the next picture
+    // could not fit beside the one shown, and nothing is read ahead.
+    if (m_viewer.picture().sizeInBytes() > AheadBudget / 2)
         return;
     PictureSource::Request next = stepRequest(Direction::Forward);
     next.firstCell.reset();
@@ -316,9 +320,17 @@ void FileListModel::readAheadDone(const PictureSource::Result &found)
 {
     endSourceReading();
     if (m_state == ReadingState::WaitingForReadAhead) {
-        // The step came while the file was being read: it is as fresh as a search of the step's own.
+        // The step came while the files were being read: one changed since the step came is read again.
+        m_ahead->result = found;
+        checkReadAheadStamps();
+        return;
+    }
+    if (m_viewer.picture().sizeInBytes() + found.loaded.picture.sizeInBytes() > AheadBudget) {
+        // Too large to be held beside the picture shown: the step forward reads it for itself.
+        qCDebug(readingLog, "the file read ahead is let go of: beyond the budget beside the one shown");
         m_ahead.reset();
-        endStep(found);
+        enter(ReadingState::Idle);
+        m_source.release(found.loaded.picture);
         return;
     }
     m_ahead->result = found;
@@ -334,29 +346,6 @@ void FileListModel::dropReadAhead()
     m_ahead.reset();
     if (ahead.result)
         m_source.release(std::move(ahead.result->loaded.picture));
-}
-
-void FileListModel::setReadingAhead(bool on)
-{
-    m_readingAhead = on;
-    if (on) {
-        readAheadIfPlaying();
-        return;
-    }
-    switch (m_state) {
-    case ReadingState::Idle:
-    case ReadingState::Searching:
-        return;
-    case ReadingState::ReadingAhead:
-    case ReadingState::HoldingReadAhead:
-        dropReadAhead();
-        enter(ReadingState::Idle);
-        return;
-    case ReadingState::WaitingForReadAhead:
-    case ReadingState::CheckingStamps:
-        searchForStep(); // the step that counted on the read-ahead searches for itself
-        return;
-    }
 }
 
 // The source's readings.

@@ -94,8 +94,10 @@ struct SyncSource : PictureSource
 {
     FakeLoader &loader;
     QList<PictureSource::Request> searches; // every search started, in order
+    QList<PictureSource::Result> answers; // the outcome of each of them
     int checks = 0;
     int releases = 0;
+    QList<QImage> released; // every picture let go of, in order
     quint64 last = 0;
 
     explicit SyncSource(FakeLoader &fake)
@@ -104,7 +106,8 @@ struct SyncSource : PictureSource
     quint64 search(Request request, Handlers handlers) override
     {
         searches.append(request);
-        handlers.done(loader.search(request));
+        answers.append(loader.search(request));
+        handlers.done(answers.last());
         return ++last;
     }
     quint64 check(QList<Read> reads, std::function<void(bool)> done) override
@@ -114,7 +117,11 @@ struct SyncSource : PictureSource
         return ++last;
     }
     void cancel(quint64) override { }
-    void release(QImage) override { ++releases; }
+    void release(QImage picture) override
+    {
+        ++releases;
+        released.append(std::move(picture));
+    }
 };
 
 // A picture source whose searches wait until the test answers them, as a source reading on threads of
