@@ -137,6 +137,7 @@ struct HeldSource : PictureSource
     FakeLoader &loader;
     QList<Held> held; // searches started and not yet answered, oldest first
     QList<quint64> cancelled;
+    QList<QImage> released; // every picture let go of, in order
     quint64 last = 0;
     std::function<void(const Request &request)> started = [](const Request &) {
     };
@@ -160,7 +161,7 @@ struct HeldSource : PictureSource
         cancelled.append(reading);
         held.removeIf([reading](const Held &search) { return search.id == reading; });
     }
-    void release(QImage) override { }
+    void release(QImage picture) override { released.append(std::move(picture)); }
 
     // Answers the oldest search held (or the one at `index`), through the fake loader.
     void finish(qsizetype index = 0)
