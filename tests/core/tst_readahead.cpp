@@ -32,6 +32,7 @@ class TestReadAhead : public QObject
 private Q_SLOTS:
     void theNextFileIsReadOnceTheFileIsShown();
     void aStepForwardTakesTheFileReadAhead();
+    void aFileChangedWhileAStepWaitedIsReadAgain();
     void aNewListLetsGoOfTheReadAhead_data();
     void aNewListLetsGoOfTheReadAhead();
     void picturesBeyondTheBudgetAreNotReadAhead_data();
@@ -83,6 +84,28 @@ void TestReadAhead::aStepForwardTakesTheFileReadAhead()
 
     // The file before is let go of once the step has shown the new one.
     QCOMPARE(m.source.released.last(), modelfixture::gridPicture(0));
+}
+
+// The step forward comes while the read-ahead reads its file, which changes once read: what the step
+// takes is what a search of its own, made when the step came, would read.
+void TestReadAhead::aFileChangedWhileAStepWaitedIsReadAgain()
+{
+    HeldModels m;
+    m.drop({L, L});
+    m.source.finish();
+    m.files.showNextFile(); // waits for the read-ahead under way
+    QCOMPARE(m.source.held.size(), 1);
+    const modelfixture::HeldSource::Held ahead = m.source.held.takeFirst();
+    const PictureSource::Result read = m.loader.search(ahead.request);
+    m.loader.results.insert("f1", {L, modelfixture::gridPicture(5)});
+    m.loader.stamps.insert("f1", {true, 99, 1});
+    ahead.handlers.done(read);
+    QVERIFY(!m.intents.isIdle());
+    QCOMPARE(m.source.held.size(), 1);
+    QVERIFY(m.source.held.first().request.firstCell); // the step's own search
+    m.source.finish();
+    QCOMPARE(m.screen(), u"f5c0 1/16 2/2"_s);
+    QVERIFY(m.intents.isIdle());
 }
 
 void TestReadAhead::aNewListLetsGoOfTheReadAhead_data()
