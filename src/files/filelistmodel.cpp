@@ -299,12 +299,10 @@ void FileListModel::readAhead()
     // could not fit beside the one shown, and nothing is read ahead.
     if (m_viewer.picture().sizeInBytes() > AheadBudget / 2)
         return;
+    Q_ASSERT(m_state == ReadingState::Idle);
     PictureSource::Request next = stepRequest(Direction::Forward);
     next.firstCell.reset();
-    if (readAheadServes(next))
-        return;
     qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
-    dropReadAhead();
     m_ahead = ReadAhead {m_listGeneration, next.fileNum, std::nullopt};
     enter(ReadingState::ReadingAhead);
     const quint64 token = beginSourceReading();

@@ -9,12 +9,10 @@ bool isTransition(ReadingState from, ReadingState to)
     case Idle:
         return to == ReadingAhead || to == Searching;
     case ReadingAhead:
-        // its outcome came; too large to be held; a step it serves; a step it does not serve; restarted
-        // elsewhere
-        return to == HoldingReadAhead || to == Idle || to == WaitingForReadAhead || to == Searching
-            || to == ReadingAhead;
+        // its outcome came, to be held or, beyond the budget, let go of; a step it serves; one it does not
+        return to == HoldingReadAhead || to == Idle || to == WaitingForReadAhead || to == Searching;
     case HoldingReadAhead:
-        return to == CheckingStamps || to == Searching || to == ReadingAhead;
+        return to == CheckingStamps || to == Searching; // a step it serves; one it does not
     case Searching:
         return to == Idle; // the step ends with what its search found
     case WaitingForReadAhead:
