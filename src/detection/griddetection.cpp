@@ -1,9 +1,9 @@
 #include "detection/griddetection.h"
 
-#include "diagnostics/logcategories.h"
 #include "detection/celllikeness.h"
 #include "detection/gridaxis.h"
 #include "detection/seamprofile.h"
+#include "diagnostics/logcategories.h"
 
 #include <algorithm>
 
@@ -36,8 +36,9 @@ GridGuess detectGrid(const QImage &picture)
     const int cameraCount = isFourByFourCamera(picture.size()) ? 4 : 0;
     const SeamProfiles profiles = seamProfiles(picture);
     const auto guess = [&](const AxisProfile &profile, Qt::Orientation axis, int length, int maxCount) {
-        return GridAxis(
-            profile, maxCount, cellLikeness(profiles.thumbnail, axis, length, maxCount), cameraCount)
+        const int contentEnd = SeamEvidence(profile).contentEnd();
+        return GridAxis(profile, maxCount,
+            cellLikeness(profiles.thumbnail, axis, length, contentEnd, maxCount), cameraCount)
             .guess();
     };
     const AxisGuess columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns);

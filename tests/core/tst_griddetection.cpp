@@ -208,7 +208,7 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     profile.jump[0] = 0;
     for (int seam : {160, 320, 480})
         profile.jump[size_t(seam)] = 30.0f;
-    const std::vector<double> unalike(31, 1.0);
+    const CellLikeness unalike {std::vector<double>(31, 1.0), 100.0};
 
     const AxisGuess plain = GridAxis(profile, 30, unalike, 0).guess();
     QCOMPARE(plain.count, 1);
