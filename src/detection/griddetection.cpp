@@ -12,13 +12,16 @@ namespace {
 constexpr int MaxColumns = 30;
 constexpr int MaxRows = 20;
 
-// Cameras that shoot a burst into one picture of 4 x 4 frames, in either orientation.
+} // namespace
+
 bool isFourByFourCamera(QSize size)
 {
     static constexpr QSize sizes[] = {{320, 240}, {640, 480}, {1280, 960}, {1600, 1200}, {2048, 1536}};
     return std::any_of(std::begin(sizes), std::end(sizes),
         [&](QSize known) { return size == known || size == known.transposed(); });
 }
+
+namespace {
 
 double confidence(const AxisGuess &axis)
 {

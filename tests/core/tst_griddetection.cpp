@@ -58,6 +58,9 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void aCameraLayoutNeedsLessEvidence();
+    void finerCellsNearlyAsAlikeAreKept();
+    void cameraSizes_data();
+    void cameraSizes();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -217,6 +220,49 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     const AxisGuess camera = GridAxis(profile, 30, unalike, 4).guess();
     QCOMPARE(camera.count, 4);
     QVERIFY(camera.sure);
+}
+
+void TestGridDetection::finerCellsNearlyAsAlikeAreKept()
+{
+    // Four cells of 160 whose middle seam is clearer than the other two, as where a sheet's halves were
+    // drawn apart; their cells look a little less alike than halves do, not enough to be parts of frames.
+    AxisProfile profile {
+        std::vector<float>(640, 10.0f), std::vector<float>(640, 0.0f), std::vector<float>(640, 50.0f)};
+    profile.jump[0] = 0;
+    profile.jump[160] = profile.jump[480] = 40.0f;
+    profile.jump[320] = 60.0f;
+    std::vector<double> likeness(31, 1.0);
+    likeness[2] = 0.2;
+    likeness[4] = 0.3;
+    const AxisGuess nearlyAsAlike = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(nearlyAsAlike.count, 4);
+
+    // Much less alike: the finer count cuts frames in parts.
+    likeness[4] = 0.7;
+    QCOMPARE(GridAxis(profile, 30, {likeness, 100.0}, 0).guess().count, 2);
+}
+
+void TestGridDetection::cameraSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("camera");
+
+    for (const QSize size :
+        {QSize(320, 240), QSize(640, 480), QSize(1280, 960), QSize(1600, 1200), QSize(2048, 1536)}) {
+        QTest::addRow("%d x %d", size.width(), size.height()) << size << true;
+        // Held upright.
+        QTest::addRow("%d x %d", size.height(), size.width()) << size.transposed() << true;
+    }
+    QTest::addRow("648 x 480") << QSize(648, 480) << false;
+    QTest::addRow("640 x 640") << QSize(640, 640) << false;
+    QTest::addRow("800 x 600") << QSize(800, 600) << false;
+}
+
+void TestGridDetection::cameraSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, camera);
+    QCOMPARE(isFourByFourCamera(size), camera);
 }
 
 QTEST_GUILESS_MAIN(TestGridDetection)
