@@ -166,8 +166,8 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
             if (other.weakest >= RivalShare * best.weakest && plausible(counts, count))
                 return true;
         } else if (other.strength >= RivalShare * best.strength && count > chosen
-            && !cutsIntoParts(counts, chosen, count)
-            && (plausible(counts, count) || other.weakest >= NearMiss)) {
+            && (!cutsIntoParts(counts, chosen, count) || likeness(count) <= likeness(chosen))
+            && (other.passes() || other.weakest >= NearMiss)) {
             return true;
         }
     }
