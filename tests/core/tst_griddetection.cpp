@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "burstmaker.h"
+#include "detection/celllikeness.h"
 #include "detection/gridaxis.h"
+#include "detection/seamevidence.h"
+#include "detection/seamprofile.h"
 
 using Scene = BurstRecipe::Scene;
 
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void badInput();
     void aCameraLayoutNeedsLessEvidence();
     void finerCellsNearlyAsAlikeAreKept();
+    void horizonsAreContent();
+    void cellsAlikeHoldBackOne();
     void cameraSizes_data();
     void cameraSizes();
 };
@@ -240,6 +245,45 @@ void TestGridDetection::finerCellsNearlyAsAlikeAreKept()
     // Much less alike: the finer count cuts frames in parts.
     likeness[4] = 0.7;
     QCOMPARE(GridAxis(profile, 30, {likeness, 100.0}, 0).guess().count, 2);
+}
+
+void TestGridDetection::horizonsAreContent()
+{
+    // Three frames of sky over sea stacked in a column, each row of the picture of one colour: the
+    // horizons and the seams between frames are edges across the rows, the only content there is.
+    QImage picture(240, 540, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const int inFrame = y % 180;
+        const int frame = y / 180;
+        const int horizon = 100 + 6 * frame;
+        const QRgb colour = inFrame < horizon ? qRgb(60 + inFrame / 2, 120 + inFrame / 3, 220)
+                                              : qRgb(20, 60 + (inFrame - horizon) / 4, 110);
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)), picture.width(), colour);
+    }
+    const SeamProfiles profiles = seamProfiles(picture);
+    const int contentEnd = SeamEvidence(profiles.rows).contentEnd();
+    const AxisGuess rows = GridAxis(profiles.rows, 20,
+        cellLikeness(profiles.thumbnail, Qt::Vertical, picture.height(), contentEnd, 20), 0)
+                               .guess();
+    QCOMPARE(rows.count, 3);
+}
+
+void TestGridDetection::cellsAlikeHoldBackOne()
+{
+    // 600 columns of even texture without a seam: one column of cells, unless cells of 200 look much more
+    // alike than those of 150 or 300 do, as the frames of a burst would.
+    AxisProfile profile {
+        std::vector<float>(600, 10.0f), std::vector<float>(600, 0.0f), std::vector<float>(600, 50.0f)};
+    profile.jump[0] = 0;
+    std::vector<double> likeness(31, 1.0);
+    const AxisGuess plain = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(plain.count, 1);
+    QVERIFY(plain.sure);
+
+    likeness[3] = 0.5;
+    const AxisGuess alike = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(alike.count, 1);
+    QVERIFY(!alike.sure);
 }
 
 void TestGridDetection::cameraSizes_data()

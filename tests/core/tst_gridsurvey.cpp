@@ -106,6 +106,9 @@ void TestGridSurvey::rightOrUnsure_data()
     QTest::addRow("8 x 8 thumbnails")
         << BurstRecipe {.columns = 8, .rows = 8, .frame = {32, 24}, .jpeg = true, .quality = 75, .seed = 31}
         << true;
+    // Specks in clear cells, where another count of gutters passes with fainter seams: a rival.
+    for (quint32 seed : {142u, 342u})
+        QTest::addRow("survey seed %u", seed) << surveySample(seed).recipe << false;
     // Camera bursts, portrait too.
     QTest::addRow("camera 480 x 640")
         << BurstRecipe {.columns = 4, .rows = 4, .frame = {120, 160}, .jpeg = true, .seed = 111} << true;
