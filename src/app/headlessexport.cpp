@@ -69,9 +69,44 @@ QString animationObstacle(const QString &path, const ExportFolder &folder)
     return {};
 }
 
+// The frames of an animation as its cells: numbered files, and the animation at the frames' own pace
+// unless an interval was given.
+bool exportFrames(const CommandLine &line, const ListedFile &file, const Frames &frames,
+    const ExportFolder &folder, const std::optional<ExportFolder> &animationFolder, const BoxCounts &boxes,
+    const headlessexport::Report &report)
+{
+    const FileCells cells(frames);
+    const ExportResult written = CellExport::saveCells(cells.all(), folder,
+        QFileInfo(file.shownPath).completeBaseName(), line.format, Overwrite::Refuse);
+    if (!written.ok()) {
+        report(u"%1: %2"_s.arg(file.shownPath, written.error));
+        return false;
+    }
+    if (!animationFolder)
+        return true;
+    QList<int> delays {boxes.intervalMs};
+    if (!line.intervalText) {
+        delays.clear();
+        for (int index = 0; index < cells.count(); ++index)
+            delays.append(*cells.delayMs(index));
+    }
+    const ExportResult animation = AnimationWriter::write(cells.all(), delays, *animationFolder,
+        ExportFolder::nameOf(line.animationPath), line.animationFormat, Overwrite::Refuse);
+    if (!animation.ok())
+        report(u"%1: %2"_s.arg(file.shownPath, animation.error));
+    return animation.ok();
+}
+
 } // namespace
 
 namespace headlessexport {
+
+PictureLoader::Result load(const ListedFile &file, bool frames)
+{
+    PictureLoader::Options options;
+    options.frames = frames;
+    return PictureLoader::load(file.nativePath, options);
+}
 
 int run(const CommandLine &line, const Report &report)
 {
@@ -100,9 +135,15 @@ int run(const CommandLine &line, const Report &report)
 
     int exported = 0;
     for (const ListedFile &file : line.files) {
-        const PictureLoader::Result loaded = PictureLoader::load(file.nativePath);
+        const PictureLoader::Result loaded = load(file, line.frames);
         if (loaded.status != PictureLoader::Status::Loaded) {
             report(unreadable(file, loaded.status));
+            continue;
+        }
+        if (loaded.frames && loaded.frames->size() > 1) {
+            if (!exportFrames(line, file, *loaded.frames, folder, animationFolder, boxes, report))
+                return CommandLine::Failure;
+            ++exported;
             continue;
         }
         int columns = boxes.columns;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "reading/pictureloader.h"
+#include "viewer/viewerstate.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,6 +17,9 @@ namespace headlessexport {
 
 // One line for stderr: an unreadable file, a grid not found, why the run stopped.
 using Report = std::function<void(const QString &message)>;
+
+// A file read as the export reads it: with the frames of an animation where they are its cells.
+[[nodiscard]] PictureLoader::Result load(const ListedFile &file, bool frames);
 
 // The exit status: success when at least one file was exported and nothing failed to be written.
 [[nodiscard]] int run(const CommandLine &line, const Report &report);

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/headlessexport.h"
+#include "app/sheetexport.h"
 #include "main_window/mainwindow.h"
 #include "app/windowstart.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char *argv[])
             return CommandLine::Success;
         case CommandLine::Action::Export:
             return headlessexport::run(line, report);
+        case CommandLine::Action::Sheet:
+            return sheetexport::run(line, report);
         case CommandLine::Action::Error:
         case CommandLine::Action::Window:
             break;

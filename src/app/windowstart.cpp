@@ -22,6 +22,8 @@ void WindowStart::start()
 {
     if (m_line.intervalText)
         m_window.typeIntoBox(MainWindow::TextBox::Interval, *m_line.intervalText);
+    if (m_line.frames)
+        m_window.showFramesAsCells(true);
     if (!m_line.detectGrid) {
         handOver(std::nullopt);
         return;

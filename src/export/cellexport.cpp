@@ -145,9 +145,21 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     const Cut cut = CellExport::cut(picture, columns, rows);
     if (!cut.error.isEmpty())
         return {{}, cut.error};
+    return saveCells(cut.cells, folder, baseName, format, overwrite, cancelled);
+}
+
+ExportResult CellExport::saveCells(const QList<Cell> &cells, const ExportFolder &folder,
+    const QString &baseName, Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
+{
+    if (folder.isMissing())
+        return {{}, u"The folder %1 does not exist."_s.arg(folder.path())};
+    if (!folder.isOpen())
+        return {{}, u"The folder %1 cannot be opened: %2"_s.arg(folder.path(), folder.openError())};
+    if (cells.isEmpty())
+        return {{}, u"There are no cells to write."_s};
     QStringList names;
-    for (int index = 0; index < cut.cells.size(); ++index) {
-        names.append(numberedName(baseName, index, int(cut.cells.size()), format));
+    for (int index = 0; index < cells.size(); ++index) {
+        names.append(numberedName(baseName, index, int(cells.size()), format));
         if (overwrite == Overwrite::Refuse && folder.isTaken(names.last()))
             return {{}, u"%1 exists already; nothing was written."_s.arg(folder.filePath(names.last()))};
     }
@@ -155,7 +167,7 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     if (!missing.isEmpty())
         return {{}, missing};
     ExportResult result;
-    for (int index = 0; index < cut.cells.size(); ++index) {
+    for (int index = 0; index < cells.size(); ++index) {
         if (cancelled && cancelled->load()) {
             // Only a save that is complete is kept: the cells written go again.
             qsizetype left = 0;
@@ -172,7 +184,7 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
             result.files = left == 0 ? QStringList() : result.files;
             return result;
         }
-        const EncodedFile file = encodeCell(cut.cells.at(index).toImage(), format);
+        const EncodedFile file = encodeCell(cells.at(index).toImage(), format);
         const ExportResult one =
             file.ok() ? folder.write(names.at(index), file.data, overwrite) : ExportResult {{}, file.error};
         if (!one.ok()) {
@@ -182,4 +194,14 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
         result.files += one.files;
     }
     return result;
+}
+
+ExportResult CellExport::saveCells(const FileCells &cells, const ExportFolder &folder, const QString &baseName,
+    Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
+{
+    if (cells.isFrames())
+        return saveCells(cells.all(), folder, baseName, format, overwrite, cancelled);
+    const PictureClip &clip = cells.clip();
+    return saveCells(
+        clip.picture(), clip.columns(), clip.rows(), folder, baseName, format, overwrite, cancelled);
 }

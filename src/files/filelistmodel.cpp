@@ -46,8 +46,11 @@ void FileListModel::showPath()
 PictureSource::Request FileListModel::request(Direction direction) const
 {
     const ViewerState &state = m_viewer.state();
-    // Every file taken is cut from its first cell with the grid of the boxes.
-    return {direction, state.FileList, state.FileMax, state.FileNum, m_viewer.nextCut()};
+    // Every file taken is cut from its first cell with the grid of the boxes; an animation whose frames
+    // may become its cells has no first look at a cell of the grid.
+    const bool frames = m_viewer.framesAsCells();
+    return {direction, state.FileList, state.FileMax, state.FileNum,
+        frames ? std::nullopt : m_viewer.nextCut(), frames};
 }
 
 void FileListModel::takeDrop(QList<ListedFile> files)
@@ -109,6 +112,7 @@ void FileListModel::apply(const PictureSource::Result &found)
     if (found.loaded.status != PictureLoader::Status::Loaded)
         return; // a file that could not be opened is taken with the picture held before
     m_previous = m_viewer.picture();
+    m_viewer.setFrames(found.loaded.frames);
     m_viewer.setPicture(found.loaded.picture);
 }
 
@@ -242,7 +246,7 @@ void FileListModel::finishStep(const PictureSource::Result &found)
 bool FileListModel::readAheadMatches(const PictureSource::Request &request) const
 {
     return m_ahead && request.direction == Direction::Forward && m_ahead->listGeneration == m_listGeneration
-        && m_ahead->from == request.fileNum;
+        && m_ahead->from == request.fileNum && m_ahead->frames == request.frames;
 }
 
 void FileListModel::useReadAhead(quint64 token)
@@ -280,7 +284,7 @@ void FileListModel::startReadAhead()
     qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
     cancelReadAhead();
     const quint64 token = ++m_lastToken;
-    m_ahead = ReadAhead {token, 0, m_listGeneration, next.fileNum, std::nullopt, 0};
+    m_ahead = ReadAhead {token, 0, m_listGeneration, next.fileNum, std::nullopt, 0, next.frames};
     PictureSource::Handlers handlers;
     handlers.done = [this, token](const PictureSource::Result &found) {
         readAheadDone(token, found);
@@ -325,4 +329,28 @@ void FileListModel::setReadingAhead(bool on)
         startReadAhead();
     else
         cancelReadAhead();
+}
+
+void FileListModel::showFramesAsCells(bool on)
+{
+    m_viewer.intents().post([this, on] {
+        m_viewer.setFramesAsCells(on);
+        if (!m_hasFile)
+            return;
+        if (!on || m_viewer.framesRead()) {
+            m_viewer.split();
+            return;
+        }
+        // The file shown alone, read as a step to it would read it; the cell index stays where it exists.
+        const ViewerState &state = m_viewer.state();
+        PictureSource::Request again = request(Direction::FromStart);
+        again.files = {state.FileList.at(state.FileNum)};
+        again.fileMax = 1;
+        again.fileNum = 0;
+        read(again, [this](const PictureSource::Result &found) {
+            if (found.index >= 0)
+                apply(found);
+            m_viewer.split();
+        });
+    });
 }

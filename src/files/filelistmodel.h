@@ -44,6 +44,10 @@ public:
     void nextFile(Done done);
     void previousFile(Done done);
 
+    // Whether an animation's frames are its cells (see ViewerModel::framesAsCells()). An intent: the file
+    // shown is cut again, and read again first when it was read without its frames.
+    void showFramesAsCells(bool on);
+
     // While on (during playback) the file that a step forward would take is read ahead of that step.
     void setReadingAhead(bool on);
 
@@ -82,6 +86,7 @@ private:
         qint16 from = 0;
         std::optional<PictureSource::Result> result;
         quint64 waitingStep = 0;
+        bool frames = false;
     };
 
     [[nodiscard]] PictureSource::Request request(PictureSource::Direction direction) const;

@@ -35,6 +35,8 @@ public:
         // The grid of the cut that will follow: where the file taken allows it, its first cell is decoded
         // by itself and handed over before the whole picture.
         std::optional<CellGrid> firstCell;
+        // Whether the frames of an animation are read too (PictureLoader::Options::frames).
+        bool frames = false;
     };
 
     // An entry read during a search, with its stamp from just before it was read.

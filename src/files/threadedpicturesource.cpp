@@ -113,9 +113,10 @@ ThreadedPictureSource::~ThreadedPictureSource()
 
 ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 {
-    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled) {
+    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames) {
         PictureLoader::Options options;
         options.cancelled = cancelled;
+        options.frames = frames;
         return PictureLoader::load(nativePath, options);
     };
 }
@@ -123,11 +124,12 @@ ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
 {
     const quint64 id = ++m_lastReading;
-    qCDebug(readingLog, "search %llu: %s over %lld entries from %d%s", id,
+    qCDebug(readingLog, "search %llu: %s over %lld entries from %d%s%s", id,
         request.direction == Direction::FromStart     ? "from the start"
             : request.direction == Direction::Forward ? "forward"
                                                       : "backward",
-        qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "");
+        qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "",
+        request.frames ? ", with its frames" : "");
     BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
     m_searches.insert(id, {std::move(handlers), cancelled});
     m_work.start(BackgroundWork::Kind::Reading,
@@ -185,7 +187,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     const Load loadUnlessCancelled = [&](const QByteArray &path) {
         if (work.cancelled->load())
             return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
-        return load(path, work.cancelled);
+        return load(path, work.cancelled, request.frames);
     };
 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);

@@ -7,6 +7,7 @@
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
+#include "main_window/frameactions.h"
 #include "main_window/inputhold.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
@@ -69,7 +70,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectGridInputs();
     connectPlayback();
     // Keys, the wheel, zoom and the cell view's context menu, each doing what its control does.
-    new ViewActions({.window = this,
+    auto *actions = new ViewActions({.window = this,
                         .cellView = m_cellView,
                         .nextCell = m_nextCellButton,
                         .previousCell = m_previousCellButton,
@@ -83,6 +84,7 @@ MainWindow::MainWindow(QWidget *parent)
                         .balloon = m_dropBalloon,
                         .balloonAnchor = m_thumbnail},
         *m_viewer, *m_playback, *m_work, this);
+    new FrameActions(this, *actions, *m_viewer, *m_files, *m_playback, this);
     connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
     m_inputHold = new InputHold(*this, m_viewer->intents(), this);
@@ -134,6 +136,11 @@ void MainWindow::typeIntoBox(TextBox box, const QString &text)
         m_intervalBox->setText(text);
         break;
     }
+}
+
+void MainWindow::showFramesAsCells(bool on)
+{
+    m_files->showFramesAsCells(on);
 }
 
 void MainWindow::openFiles(const QList<ListedFile> &files)

@@ -202,6 +202,11 @@ void ViewActions::updateActions()
     m_fit->setChecked(m_controls.cellView->fitsToFrame());
 }
 
+bool ViewActions::canSave() const
+{
+    return m_controls.cellView->hasCell() && m_viewer.intents().isIdle() && !m_exporting;
+}
+
 int ViewActions::intervalMs() const
 {
     return intervalreading::timerInterval(m_controls.intervalBox->text(), m_playback.intervalMs());
@@ -282,14 +287,12 @@ void ViewActions::saveEveryCell()
     const QString folder = m_dialogs->cellFolder(m_controls.window, currentFolder());
     if (folder.isEmpty())
         return;
-    // The grid the cells shown were cut in, which the boxes may no longer hold.
-    const PictureClip &clip = m_viewer.clip();
+    // The cells shown: the grid they were cut in, which the boxes may no longer hold, or the frames.
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()), folder,
-            baseName = currentBaseName()](const std::atomic_bool &cancelled) {
+        [cells = m_viewer.cells(), folder, baseName = currentBaseName()](const std::atomic_bool &cancelled) {
             const ExportFolder opened(folder);
-            return CellExport::saveCells(picture, columns, rows, opened, baseName, CellExport::Format::Png,
-                Overwrite::Refuse, &cancelled);
+            return CellExport::saveCells(
+                cells, opened, baseName, CellExport::Format::Png, Overwrite::Refuse, &cancelled);
         },
         CellsNotSaved);
 }
@@ -312,12 +315,13 @@ void ViewActions::saveAnimation()
             m_controls.window, AnimationNotSaved % u'\n' % unknownSuffix(path, u"GIF and WebP"_s));
         return;
     }
-    const PictureClip &clip = m_viewer.clip();
+    const FileCells cells = m_viewer.cells();
+    // Frames played at their own delays are written with them.
+    const QList<int> delays =
+        cells.isFrames() && m_playback.frameDelays() ? cells.delaysMs() : QList<int> {intervalMs()};
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
-            interval = intervalMs(), path, format = *format](const std::atomic_bool &cancelled) {
-            return AnimationWriter::write(
-                picture, columns, rows, interval, path, format, Overwrite::Replace, &cancelled);
+        [cells, delays, path, format = *format](const std::atomic_bool &cancelled) {
+            return AnimationWriter::write(cells, delays, path, format, Overwrite::Replace, &cancelled);
         },
         AnimationNotSaved);
 }

@@ -67,8 +67,20 @@ public:
     void detectGrid();
     void toggleFullScreen();
 
+    // What the entries of other actions on the cells share with these: the menu, the dialogs, and the
+    // one export at a time, which a save may start once nothing is being read or written.
+    [[nodiscard]] QMenu *menu() const { return m_menu; }
+    [[nodiscard]] ExportDialogs &dialogs() const { return *m_dialogs; }
+    [[nodiscard]] bool canSave() const;
+    void runExport(
+        std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure);
+
     // The most pixels a copied cell may have: its PNG is made in memory for the clipboard.
     static constexpr qint64 MaxCopiedPixels = qint64(64) << 20;
+
+    // The base name and the folder of the file shown, which the dialogs start from.
+    [[nodiscard]] QString currentBaseName() const;
+    [[nodiscard]] QString currentFolder() const;
 
 Q_SIGNALS:
     // The cell asked for last is on the clipboard, as a PNG made off the window's thread.
@@ -88,10 +100,6 @@ private:
     void updateActions();
     // The interval playback would use: the box's, or the timer's where the box's cannot be timed.
     [[nodiscard]] int intervalMs() const;
-    [[nodiscard]] QString currentBaseName() const;
-    [[nodiscard]] QString currentFolder() const;
-    void runExport(
-        std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure);
 
     ViewControls m_controls;
     QList<QKeySequence> m_buttonKeys;

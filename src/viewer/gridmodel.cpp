@@ -8,7 +8,12 @@ using namespace Qt::StringLiterals;
 GridModel::GridModel(ViewerModel &viewer, QObject *parent)
     : QObject(parent)
     , m_viewer(viewer)
-{ }
+{
+    connect(&m_viewer, &ViewerModel::framesShownChanged, this, [this](bool shown) {
+        m_framesShown = shown;
+        Q_EMIT lockedChanged(isLocked());
+    });
+}
 
 void GridModel::columnsEdited(const QString &text)
 {
@@ -41,5 +46,5 @@ void GridModel::edited(Axis axis, const QString &text)
 void GridModel::setLocked(bool locked)
 {
     m_locked = locked;
-    Q_EMIT lockedChanged(locked);
+    Q_EMIT lockedChanged(isLocked());
 }

@@ -55,7 +55,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &) {
+        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
