@@ -173,7 +173,8 @@ CommandLine readSheet(const QCommandLineParser &parser, CommandLine line)
     if (!format)
         return failed(u"--sheet writes a .png, .jpg or .webp file; not '%1'."_s.arg(path));
     if (line.files.size() != 1)
-        return failed(u"--sheet lays out the cells of one file; %1 files were named."_s.arg(line.files.size()));
+        return failed(
+            u"--sheet lays out the cells of one file; %1 files were named."_s.arg(line.files.size()));
     line.action = CommandLine::Action::Sheet;
     line.sheetPath = path;
     line.sheetFormat = *format;

@@ -76,8 +76,8 @@ bool exportFrames(const CommandLine &line, const ListedFile &file, const Frames 
     const headlessexport::Report &report)
 {
     const FileCells cells(frames);
-    const ExportResult written = CellExport::saveCells(cells.all(), folder,
-        QFileInfo(file.shownPath).completeBaseName(), line.format, Overwrite::Refuse);
+    const ExportResult written = CellExport::saveCells(
+        cells.all(), folder, QFileInfo(file.shownPath).completeBaseName(), line.format, Overwrite::Refuse);
     if (!written.ok()) {
         report(u"%1: %2"_s.arg(file.shownPath, written.error));
         return false;

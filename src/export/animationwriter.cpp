@@ -95,6 +95,6 @@ ExportResult AnimationWriter::write(const FileCells &cells, const QList<int> &de
     if (cells.isFrames())
         return write(cells.all(), delaysMs, path, format, overwrite, cancelled);
     const PictureClip &clip = cells.clip();
-    return write(clip.picture(), clip.columns(), clip.rows(), delaysMs.value(0), path, format, overwrite,
-        cancelled);
+    return write(
+        clip.picture(), clip.columns(), clip.rows(), delaysMs.value(0), path, format, overwrite, cancelled);
 }

@@ -196,8 +196,8 @@ ExportResult CellExport::saveCells(const QList<Cell> &cells, const ExportFolder 
     return result;
 }
 
-ExportResult CellExport::saveCells(const FileCells &cells, const ExportFolder &folder, const QString &baseName,
-    Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
+ExportResult CellExport::saveCells(const FileCells &cells, const ExportFolder &folder,
+    const QString &baseName, Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
 {
     if (cells.isFrames())
         return saveCells(cells.all(), folder, baseName, format, overwrite, cancelled);

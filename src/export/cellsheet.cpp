@@ -19,8 +19,7 @@ CellSheet::Sheet CellSheet::compose(const QList<Cell> &cells, int columns, int r
     if (cells.isEmpty() || cells.first().size().isEmpty())
         return {{}, u"There are no cells to lay out."_s};
     if (columns < 1 || rows < 1 || qint64(columns) * rows < cells.size())
-        return {{},
-            u"%1 cells do not fit a grid of %2 x %3."_s.arg(cells.size()).arg(columns).arg(rows)};
+        return {{}, u"%1 cells do not fit a grid of %2 x %3."_s.arg(cells.size()).arg(columns).arg(rows)};
     const QSize cell = cells.first().size();
     const qint64 width = qint64(cell.width()) * columns;
     const qint64 height = qint64(cell.height()) * rows;

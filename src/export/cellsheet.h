@@ -31,6 +31,7 @@ public:
     [[nodiscard]] static Sheet compose(const QList<Cell> &cells, int columns, int rows);
 
     // The sheet as a file of the format. Once `cancelled` is set before the file is written, nothing is.
-    [[nodiscard]] static ExportResult write(const QList<Cell> &cells, int columns, int rows, const QString &path,
-        CellExport::Format format, Overwrite overwrite, const std::atomic_bool *cancelled = nullptr);
+    [[nodiscard]] static ExportResult write(const QList<Cell> &cells, int columns, int rows,
+        const QString &path, CellExport::Format format, Overwrite overwrite,
+        const std::atomic_bool *cancelled = nullptr);
 };

@@ -6,8 +6,8 @@
 #include <QList>
 
 // An animated WebP of cells of one size, looping forever, each shown for its duration in milliseconds (one
-// for every cell, or one for them all; held to the format's longest, 16777215 ms). A cell of at most 256 colours (pixel art, flat sprites) is kept exactly,
-// losslessly; any other is encoded lossy.
+// for every cell, or one for them all; held to the format's longest, 16777215 ms). A cell of at most 256
+// colours (pixel art, flat sprites) is kept exactly, losslessly; any other is encoded lossy.
 //
 // Every cell is one whole frame that replaces the one before: libwebp's WebPAnimEncoder would merge equal
 // neighbours into one frame and crop frames to their opaque part, so that a file holds fewer frames than

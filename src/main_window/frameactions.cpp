@@ -84,8 +84,8 @@ void FrameActions::saveSheet()
         return;
     }
     m_actions.runExport(
-        [cells = cells.all(), columns = int(grid->columns), rows = int(grid->rows), path,
-            format = *format](const std::atomic_bool &cancelled) {
+        [cells = cells.all(), columns = int(grid->columns), rows = int(grid->rows), path, format = *format](
+            const std::atomic_bool &cancelled) {
             return CellSheet::write(cells, columns, rows, path, format, Overwrite::Replace, &cancelled);
         },
         SheetNotSaved);

@@ -71,18 +71,18 @@ MainWindow::MainWindow(QWidget *parent)
     connectPlayback();
     // Keys, the wheel, zoom and the cell view's context menu, each doing what its control does.
     auto *actions = new ViewActions({.window = this,
-                        .cellView = m_cellView,
-                        .nextCell = m_nextCellButton,
-                        .previousCell = m_previousCellButton,
-                        .nextFile = m_nextFileButton,
-                        .previousFile = m_previousFileButton,
-                        .firstFile = m_resetButton,
-                        .play = m_playButton,
-                        .columnsBox = m_columnsBox,
-                        .rowsBox = m_rowsBox,
-                        .intervalBox = m_intervalBox,
-                        .balloon = m_dropBalloon,
-                        .balloonAnchor = m_thumbnail},
+                                        .cellView = m_cellView,
+                                        .nextCell = m_nextCellButton,
+                                        .previousCell = m_previousCellButton,
+                                        .nextFile = m_nextFileButton,
+                                        .previousFile = m_previousFileButton,
+                                        .firstFile = m_resetButton,
+                                        .play = m_playButton,
+                                        .columnsBox = m_columnsBox,
+                                        .rowsBox = m_rowsBox,
+                                        .intervalBox = m_intervalBox,
+                                        .balloon = m_dropBalloon,
+                                        .balloonAnchor = m_thumbnail},
         *m_viewer, *m_playback, *m_work, this);
     new FrameActions(this, *actions, *m_viewer, *m_files, *m_playback, this);
     connect(m_cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);

@@ -91,8 +91,8 @@ void PlaybackModel::step()
 void PlaybackModel::applyInterval()
 {
     m_boxIntervalMs = intervalreading::timerInterval(m_intervalText, m_boxIntervalMs);
-    const std::optional<int> own = m_frameDelays ? m_viewer.cells().delayMs(m_viewer.state().PicNum)
-                                                 : std::nullopt;
+    const std::optional<int> own =
+        m_frameDelays ? m_viewer.cells().delayMs(m_viewer.state().PicNum) : std::nullopt;
     m_timer.setInterval(own.value_or(m_boxIntervalMs));
 }
 

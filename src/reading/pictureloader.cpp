@@ -108,11 +108,12 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
         if (reading.outcome == animationframes::Outcome::Cancelled
             || (options.cancelled && options.cancelled->load()))
             return refuse("cancelled while its frames were decoded");
-        if (reading.outcome != animationframes::Outcome::Read && reading.outcome != animationframes::Outcome::Single)
+        if (reading.outcome != animationframes::Outcome::Read
+            && reading.outcome != animationframes::Outcome::Single)
             qCDebug(loaderLog, "%s: its frames are not shown: %s", qUtf8Printable(shown),
-                reading.outcome == animationframes::Outcome::TooMany ? "too many or too large"
+                reading.outcome == animationframes::Outcome::TooMany         ? "too many or too large"
                     : reading.outcome == animationframes::Outcome::OutOfTime ? "out of time"
-                                                                               : "one could not be read");
+                                                                             : "one could not be read");
         frames = std::move(reading.frames);
     }
     if (stampOfOpen(file) != opened || stampOf(nativePath) != opened)

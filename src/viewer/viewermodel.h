@@ -54,10 +54,10 @@ public:
     void setRowsText(const QString &text) { m_rowsText = text; }
 
     // Takes the frames of an animation as its cells, where they are to be shown (framesAsCells()), and
-    // otherwise cuts the picture into the grid of the two texts, recounts the cells and shows the current one (the
-    // first when the current index no longer exists). False before a list has been taken (FileMax 0), and
-    // when a count cannot be read or the product leaves 16 bits: the grid, the counters, the cell index and
-    // the cell shown then stay as they were, so that no cell outside the cutter's grid is ever asked for.
+    // otherwise cuts the picture into the grid of the two texts, recounts the cells and shows the current one
+    // (the first when the current index no longer exists). False before a list has been taken (FileMax 0),
+    // and when a count cannot be read or the product leaves 16 bits: the grid, the counters, the cell index
+    // and the cell shown then stay as they were, so that no cell outside the cutter's grid is ever asked for.
     bool split();
     // The grid the next cut will use, or nothing when it will be refused.
     [[nodiscard]] std::optional<CellGrid> nextCut() const;

@@ -170,8 +170,8 @@ void TestCliFrames::sheetThatCannotBeWritten_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");
-    QTest::addRow("more frames than the grid holds")
-        << QStringList {u"--frames"_s, u"--grid"_s, u"2x2"_s} << 1 << u"12 cells do not fit a grid of 2 x 2"_s;
+    QTest::addRow("more frames than the grid holds") << QStringList {u"--frames"_s, u"--grid"_s, u"2x2"_s}
+                                                     << 1 << u"12 cells do not fit a grid of 2 x 2"_s;
     QTest::addRow("with --export") << QStringList {u"--export"_s, u"."_s} << 2 << u"--sheet"_s;
     QTest::addRow("two files") << QStringList {u"@GIF@"_s} << 2 << u"2 files"_s;
     QTest::addRow("no picture format") << QStringList {u"--sheet"_s, u"sheet.gif"_s} << 2 << u"sheet.gif"_s;

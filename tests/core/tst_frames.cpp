@@ -117,20 +117,19 @@ void TestFrames::loaderKeepsToItsBounds_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("loaded"); // the frames the loader keeps, within its own bounds
 
-    QTest::addRow("within the bounds") << animationmaker::gif(12) << animationframes::MaxBytes
-                                       << int(animationframes::Outcome::Read) << 12;
-    QTest::addRow("12 frames of 24 x 16 in the room of 11") << animationmaker::gif(12)
-                                                            << qint64(11 * 24 * 16 * 4)
-                                                            << int(animationframes::Outcome::TooMany) << 12;
-    QTest::addRow("12 frames of 24 x 16 in the room of 12") << animationmaker::gif(12)
-                                                            << qint64(12 * 24 * 16 * 4)
-                                                            << int(animationframes::Outcome::Read) << 12;
-    QTest::addRow("a large screen of many tiny images") << hostileGif(33, 2048) << animationframes::MaxBytes
-                                                        << int(animationframes::Outcome::TooMany) << 0;
-    QTest::addRow("a large screen of few tiny images") << hostileGif(3, 2048) << animationframes::MaxBytes
-                                                       << int(animationframes::Outcome::Read) << 3;
-    QTest::addRow("more frames than cells can count") << hostileGif(32768, 1) << animationframes::MaxBytes
-                                                      << int(animationframes::Outcome::TooMany) << 0;
+    QTest::addRow("within the bounds")
+        << animationmaker::gif(12) << animationframes::MaxBytes << int(animationframes::Outcome::Read) << 12;
+    QTest::addRow("12 frames of 24 x 16 in the room of 11")
+        << animationmaker::gif(12) << qint64(11 * 24 * 16 * 4) << int(animationframes::Outcome::TooMany)
+        << 12;
+    QTest::addRow("12 frames of 24 x 16 in the room of 12")
+        << animationmaker::gif(12) << qint64(12 * 24 * 16 * 4) << int(animationframes::Outcome::Read) << 12;
+    QTest::addRow("a large screen of many tiny images")
+        << hostileGif(33, 2048) << animationframes::MaxBytes << int(animationframes::Outcome::TooMany) << 0;
+    QTest::addRow("a large screen of few tiny images")
+        << hostileGif(3, 2048) << animationframes::MaxBytes << int(animationframes::Outcome::Read) << 3;
+    QTest::addRow("more frames than cells can count")
+        << hostileGif(32768, 1) << animationframes::MaxBytes << int(animationframes::Outcome::TooMany) << 0;
     QTest::addRow("one image") << hostileGif(1) << animationframes::MaxBytes
                                << int(animationframes::Outcome::Single) << 0;
 }
@@ -157,7 +156,8 @@ void TestFrames::loaderKeepsToItsBounds()
     again.open(QIODevice::ReadOnly);
     QImageReader late(&again, "gif");
     QVERIFY(late.read(&first));
-    const animationframes::Reading timedOut = animationframes::readRest(late, first, QDeadlineTimer(0), nullptr);
+    const animationframes::Reading timedOut =
+        animationframes::readRest(late, first, QDeadlineTimer(0), nullptr);
     if (outcome == int(animationframes::Outcome::Read))
         QCOMPARE(timedOut.outcome, animationframes::Outcome::OutOfTime);
 
@@ -188,9 +188,11 @@ void TestFrames::cancelledFramesAreNoPicture()
     PictureLoader::Options options;
     auto flag = std::make_shared<std::atomic_bool>(false);
     options.cancelled = flag;
-    options.beforeDecode = [flag] { flag->store(true); };
-    QCOMPARE(loadFrames(written(dir, u"c.gif"_s, bytes), options).status,
-        PictureLoader::Status::InvalidPicture);
+    options.beforeDecode = [flag] {
+        flag->store(true);
+    };
+    QCOMPARE(
+        loadFrames(written(dir, u"c.gif"_s, bytes), options).status, PictureLoader::Status::InvalidPicture);
 }
 
 void TestFrames::playedDelays_data()
