@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
                 qt6-image-formats-plugins libgl-dev fonts-ipafont-gothic
-                libgif-dev libimagequant-dev libwebp-dev)
+                libgif-dev libimagequant-dev libwebp-dev libjpeg62-turbo-dev)
 test_packages=(xvfb xdotool openbox x11-utils
                libxcb1-dev clang libclang-rt-14-dev mingw-w64 g++-mingw-w64-x86-64 wine wine64
                desktop-file-utils appstream dpkg-dev libxml2-utils man-db groff-base)

@@ -155,15 +155,22 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverReached(id, index); });
         }
         gate.reset();
-        if (!request.firstCell || work.cancelled->load())
+        // On one processor the whole picture is the only work worth doing: a first cell beside it would
+        // make it later.
+        if (!request.firstCell || work.owner->processors() < 2 || work.cancelled->load())
             return;
-        const std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
+        std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
         if (!plan)
             return;
         gate = std::make_shared<Gate>();
         // The cell of a small picture is decoded before the picture, which takes a few milliseconds more;
         // that of a large one beside it.
-        if (plan->small.isEmpty()) {
+        const bool large = !plan->small.isEmpty();
+        // On two processors, the cell's decode beside the whole picture's leaves none for a reduced
+        // picture: the thumbnail waits for the whole.
+        if (work.owner->processors() < 3)
+            plan->small = {};
+        if (!large) {
             runFirstCell(work, index, file.nativePath, *plan, gate);
             return;
         }

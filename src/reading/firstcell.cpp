@@ -1,14 +1,14 @@
 #include "reading/firstcell.h"
 
-#include "reading/fixedsizedevice.h"
 #include "formats/formatcheck.h"
 #include "formats/jpegscan.h"
-#include "viewer/pictureclip.h"
+#include "reading/fixedsizedevice.h"
+#include "reading/jpegregion.h"
 #include "reading/pictureloader.h"
 #include "reading/regularfile.h"
+#include "viewer/pictureclip.h"
 
 #include <QFile>
-#include <QImageReader>
 
 namespace firstcell {
 
@@ -72,12 +72,12 @@ QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelle
     FixedSizeDevice device(file, file.size(), cancelled);
     if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
         return {};
-    QImageReader reader(&device, "jpeg");
-    reader.setClipRect(plan.cell);
-    QImage cell;
-    if (!reader.read(&cell) || device.failed() || cell.size() != plan.cell.size())
+    if (!device.seek(0))
         return {};
-    return PictureLoader::paintable(std::move(cell));
+    QImage cell = jpegregion::decodeRect(device, plan.cell);
+    if (device.failed() || cell.size() != plan.cell.size())
+        return {};
+    return cell;
 }
 
 QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
@@ -86,12 +86,12 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
     if (plan.small.isEmpty() || !openRegularFile(nativePath, file))
         return {};
     FixedSizeDevice device(file, file.size(), cancelled);
-    QImageReader reader(&device, "jpeg");
-    reader.setScaledSize(plan.small);
-    QImage small;
-    if (!reader.read(&small) || device.failed() || small.isNull())
+    const QImage scaled = jpegregion::decodeScaled(device, plan.small);
+    if (device.failed() || scaled.isNull())
         return {};
-    return PictureLoader::paintable(std::move(small));
+    if (scaled.size() == plan.small)
+        return scaled;
+    return scaled.scaled(plan.small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace firstcell

@@ -16,8 +16,8 @@
 // transform. That is worth it for a baseline or extended sequential JPEG of one scan (a progressive or
 // multi-scan file is decoded whole before its first line comes out) within the loader's pixel limit, and
 // done only once the file has passed the loader's own checks for a JPEG, which bound the work on it (see
-// jpegscan.h): from then on the file is taken unless its decode fails. Of Qt's image plugins only the
-// JPEG reader clips.
+// jpegscan.h): from then on the file is taken unless its decode fails. The decodes are libjpeg-turbo's
+// own (jpegregion.h): the cell's columns cropped, nothing below its last line read.
 namespace firstcell {
 
 struct Plan

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void answersOnTheCallersThreadWhileItWaitsNot();
     void firstCellComesBeforeTheWholePicture();
     void firstCellOfAFileRefusedComesWithItsRefusal();
+    void workBesideTheReadingFitsTheProcessors();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
     void checkTellsAFileChangedSinceItWasRead();
@@ -188,6 +189,39 @@ void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
     QCOMPARE(told.events,
         (QStringList {
             u"cell 0"_s, u"refused 0"_s, u"reached 1"_s, u"cell 1"_s, u"refused 1"_s, u"done -1"_s}));
+}
+
+// What is decoded beside the whole picture depends on the processors the program may run on: CTest runs
+// this once more on one processor and on two (tests/core/on_processors.sh).
+void TestThreadedPictureSource::workBesideTheReadingFitsTheProcessors()
+{
+    const int processors = m_work.processors();
+    qInfo("processors: %d", processors);
+    const QByteArray picture = jpegFile(m_dir, u"beside.jpg"_s, {2400, 1800});
+    SlowLoad slow;
+    // The whole picture waits for the last of what is decoded beside it.
+    slow.until = std::make_shared<std::atomic_bool>(processors < 2);
+    ThreadedPictureSource source(m_work, slow.load());
+    Told told;
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&told, until = slow.until, processors](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        if (processors < 3)
+            until->store(true);
+    };
+    handlers.smallPicture = [&told, until = slow.until](int index, const QImage &) {
+        told.events << u"small %1"_s.arg(index);
+        until->store(true);
+    };
+    source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY(told.done);
+    QTRY_VERIFY(!m_work.isBusy());
+    QCoreApplication::processEvents(); // whatever the helpers posted last
+    const QStringList expected = processors < 2 ? QStringList {u"done 0"_s}
+        : processors < 3                        ? QStringList {u"cell 0"_s, u"done 0"_s}
+                                                : QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s};
+    QCOMPARE(told.events, expected);
+    QCOMPARE(told.result.loaded.status, Status::Loaded);
 }
 
 void TestThreadedPictureSource::cancelledSearchSaysNothingMore()
