@@ -73,6 +73,7 @@ private Q_SLOTS:
     void framesBecomeTheCellsAndLockTheGrid();
     void toggleReadsTheFileAgainOnlyWhenNeeded();
     void playbackKeepsEachFramesTime();
+    void fileReadAheadWithoutFramesIsReadAgain();
     void sheetIsCutBackIntoTheSameCells_data();
     void sheetIsCutBackIntoTheSameCells();
     void sheetRefusesWhatItCannotLayOut();
@@ -151,15 +152,16 @@ void TestFrames::loaderKeepsToItsBounds()
     QCOMPARE(int(reading.outcome), outcome);
     QCOMPARE(reading.frames.isEmpty(), outcome != int(animationframes::Outcome::Read));
 
-    // Out of time: no frame after the first is read.
+    // Out of time: no frame after the first is read. Too many frames are told from the count and the size
+    // of the first, before any other frame is decoded.
     QBuffer again(&bytes);
     again.open(QIODevice::ReadOnly);
     QImageReader late(&again, "gif");
     QVERIFY(late.read(&first));
     const animationframes::Reading timedOut =
-        animationframes::readRest(late, first, QDeadlineTimer(0), nullptr);
-    if (outcome == int(animationframes::Outcome::Read))
-        QCOMPARE(timedOut.outcome, animationframes::Outcome::OutOfTime);
+        animationframes::readRest(late, first, QDeadlineTimer(0), nullptr, maxBytes);
+    QCOMPARE(int(timedOut.outcome),
+        outcome == int(animationframes::Outcome::Read) ? int(animationframes::Outcome::OutOfTime) : outcome);
 
     // The loader takes a file whose frames it does not keep by its first picture.
     QTemporaryDir dir;
@@ -317,6 +319,25 @@ void TestFrames::playbackKeepsEachFramesTime()
     QCOMPARE(m.playback.intervalMs(), 2000);
     m.playback.tick();
     QCOMPARE(m.playback.intervalMs(), 2000);
+}
+
+void TestFrames::fileReadAheadWithoutFramesIsReadAgain()
+{
+    Models m;
+    QList<ListedFile> entries = m.list({L, L});
+    m.loader.results[pathOf(0)].frames = framesOf(0, 2);
+    m.loader.results[pathOf(1)].frames = framesOf(1, 3);
+    m.files.showFramesAsCells(true);
+    m.files.takeDrop(entries);
+    m.files.showFramesAsCells(false);
+    m.playback.toggle(); // reads the next file ahead, without its frames
+    QVERIFY(!m.source.searches.last().frames);
+    m.files.showFramesAsCells(true); // the file shown has its frames already
+    QCOMPARE(m.screen(), u"f0c0 1/2 1/2"_s);
+    m.playback.tick();
+    m.playback.tick();
+    QCOMPARE(m.screen(), u"f1c0 1/3 2/2"_s);
+    QVERIFY(m.grid.isLocked());
 }
 
 void TestFrames::sheetIsCutBackIntoTheSameCells_data()
