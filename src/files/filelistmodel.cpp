@@ -112,7 +112,8 @@ void FileListModel::apply(const PictureSource::Result &found)
     if (found.loaded.status != PictureLoader::Status::Loaded)
         return; // a file that could not be opened is taken with the picture held before
     m_previous = m_viewer.picture();
-    m_viewer.setFrames(found.loaded.frames);
+    // The frames replaced are let go of away from the window's thread, but for the one still shown.
+    m_source.releaseFrames(m_viewer.setFrames(found.loaded.frames).value_or(Frames()));
     m_viewer.setPicture(found.loaded.picture);
 }
 
@@ -316,8 +317,10 @@ void FileListModel::cancelReadAhead()
     m_ahead.reset();
     if (ahead.reading != 0)
         m_source.cancel(ahead.reading);
-    if (ahead.result)
+    if (ahead.result) {
         m_source.release(std::move(ahead.result->loaded.picture));
+        m_source.releaseFrames(std::move(ahead.result->loaded.frames).value_or(Frames()));
+    }
     if (ahead.waitingStep != 0 && isCurrent(ahead.waitingStep))
         startSearch(ahead.waitingStep);
 }

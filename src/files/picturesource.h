@@ -77,4 +77,6 @@ public:
     // Lets go of a picture away from the window's thread: returning a large picture's memory takes
     // milliseconds.
     virtual void release(QImage picture) = 0;
+    // The same for the frames of an animation, all at once; a source on the window's thread lets them go.
+    virtual void releaseFrames(Frames frames) { Q_UNUSED(frames); }
 };

@@ -263,6 +263,15 @@ void ThreadedPictureSource::release(QImage picture)
     m_work.start(BackgroundWork::Kind::Helper, [releases = m_releases] { releases->drop(); });
 }
 
+void ThreadedPictureSource::releaseFrames(Frames frames)
+{
+    if (frames.isEmpty())
+        return;
+    for (Frame &frame : frames)
+        m_releases->add(std::exchange(frame.picture, {}));
+    m_work.start(BackgroundWork::Kind::Helper, [releases = m_releases] { releases->drop(); });
+}
+
 void ThreadedPictureSource::deliverReached(quint64 id, int index)
 {
     const auto search = m_searches.constFind(id);

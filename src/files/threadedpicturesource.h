@@ -33,6 +33,7 @@ public:
     quint64 check(QList<Read> reads, std::function<void(bool unchanged)> done) override;
     void cancel(quint64 reading) override;
     void release(QImage picture) override;
+    void releaseFrames(Frames frames) override;
 
     [[nodiscard]] static CancellableLoad defaultLoad();
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The cell viewer's rules: the state record, the whole picture of the current file, and the cutter that
 // divides it into columns x rows cells. It cuts the picture with the counts of the two grid boxes, shows
@@ -38,7 +39,11 @@ public:
 
     // The frames read with the picture, when it is an animation read with them (see PictureLoader);
     // nothing when they were not asked for.
-    void setFrames(std::optional<Frames> frames) { m_frames = std::move(frames); }
+    // Returns the frames held before, for the caller to let go of.
+    std::optional<Frames> setFrames(std::optional<Frames> frames)
+    {
+        return std::exchange(m_frames, std::move(frames));
+    }
     [[nodiscard]] bool framesRead() const { return m_frames.has_value(); }
     // Whether the frames of an animation are its cells in place of the grid's: the next cut takes them
     // where the picture has more than one.
