@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/gifencoder.h"
+#include "export/webpanimation.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -39,6 +40,23 @@ inline QByteArray gif(int frames, QSize size = {24, 16})
         delays.append(delayOf(frame));
     }
     const EncodedFile file = encodeGif(cells, delays);
+    if (!file.ok())
+        qFatal("the test animation could not be made: %s", qPrintable(file.error));
+    return file.data;
+}
+
+// The same as an animated WebP, frame n shown for delayOf(n) centiseconds.
+inline QByteArray webp(int frames, QSize size = {24, 16})
+{
+    QList<QImage> pictures;
+    QList<Cell> cells;
+    QList<int> durations;
+    for (int frame = 0; frame < frames; ++frame) {
+        pictures.append(framePicture(frame, size));
+        cells.append({pictures.last(), pictures.last().rect()});
+        durations.append(delayOf(frame) * 10);
+    }
+    const EncodedFile file = encodeWebP(cells, durations);
     if (!file.ok())
         qFatal("the test animation could not be made: %s", qPrintable(file.error));
     return file.data;

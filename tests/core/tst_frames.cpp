@@ -64,6 +64,7 @@ class TestFrames : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void loaderReadsEveryFrameAsTheReaderGivesIt_data();
     void loaderReadsEveryFrameAsTheReaderGivesIt();
     void loaderKeepsToItsBounds_data();
     void loaderKeepsToItsBounds();
@@ -79,11 +80,18 @@ private Q_SLOTS:
     void sheetRefusesWhatItCannotLayOut();
 };
 
+void TestFrames::loaderReadsEveryFrameAsTheReaderGivesIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("gif") << animationmaker::gif(12);
+    QTest::addRow("webp") << animationmaker::webp(12);
+}
+
 void TestFrames::loaderReadsEveryFrameAsTheReaderGivesIt()
 {
+    QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    const QByteArray bytes = animationmaker::gif(12);
-    const QByteArray path = written(dir, u"a.gif"_s, bytes);
+    const QByteArray path = written(dir, u"a"_s, bytes);
     const animationmaker::Decoded decoded = animationmaker::decode(bytes);
     QCOMPARE(decoded.frames.size(), 12);
 
