@@ -23,7 +23,8 @@ const QString AnimationOption = u"animation"_s;
 const QString FramesOption = u"frames"_s;
 const QString SheetOption = u"sheet"_s;
 
-// The keys of the window, for --help (the man page and the README list the same).
+// The keys of the window and the cell view's context menu, for --help (the man page and the README list
+// the same).
 const QString Keys = uR"(
 Keys in the window (they work while a box has the focus, too):
   Page Down, Page Up            the next, the previous cell
@@ -32,12 +33,24 @@ Keys in the window (they work while a box has the focus, too):
   Ctrl+Home                     the first file
   Ctrl+P, Esc                   play, stop
   F11                           full screen
-  Ctrl+wheel, Ctrl++, Ctrl+-    zoom in, out
-  Ctrl+0                        the cell at its own size (1:1)
+  Ctrl+wheel                    zoom in, out
   double-click on the cell      fit the cell to the frame, or back to 1:1
-  Ctrl+C                        copy the cell shown
-  Ctrl+S                        save the cell shown
-  Ctrl+Shift+S                  save every cell of the file as numbered files
+  Ctrl+C                        copy the cell shown (in a box with text selected: the text)
+A cell larger than its frame is moved by dragging it, or by the arrow keys while the cell has the focus.
+
+The cell's context menu (right click), each entry with its key:
+  画像をｺﾋﾟｰ              Ctrl+C          copy the cell shown, as a picture
+  画像を保存...           Ctrl+S          save the cell shown (PNG, JPEG or WebP)
+  全ての画像を保存...     Ctrl+Shift+S    save every cell of the file as numbered files (name_01 ...)
+  ｱﾆﾒｰｼｮﾝとして保存...    no key          save the cells as a looping animation (GIF or WebP)
+  分割数を検出            no key          find the grid in the picture and write it into the boxes
+  拡大                    Ctrl++, Ctrl+=  zoom in
+  縮小                    Ctrl+-          zoom out
+  等倍                    Ctrl+0          the cell at its own size (1:1)
+  ﾌﾚｰﾑに合わせる          double-click    fit the cell to the frame, or back to 1:1
+  ﾌﾚｰﾑをｺﾏとして表示      no key          (ticked) the frames of an animation as its cells, as --frames
+  ﾌﾚｰﾑの間隔で再生        no key          (ticked) play each frame for its own delay
+  ｺﾏを1枚の画像として保存 no key          save the cells as one picture of the grid, as --sheet
 )"_s;
 
 void addOptions(QCommandLineParser &parser)

@@ -1,8 +1,9 @@
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/headlessexport.h"
 #include "app/sheetexport.h"
-#include "main_window/mainwindow.h"
 #include "app/windowstart.h"
+#include "main_window/mainwindow.h"
 
 #include <cstdio>
 
@@ -64,6 +65,14 @@ int main(int argc, char *argv[])
         return CommandLine::UsageError;
     }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Qt would abort without a display: it is said in one line instead.
+    if (const QString missing = displaycheck::missingDisplay(QProcessEnvironment::systemEnvironment());
+        !missing.isEmpty()) {
+        report(missing);
+        return CommandLine::UsageError;
+    }
+#endif
     QApplication app(qtArgc, qtArgv);
     nameApplication();
     QGuiApplication::setDesktopFileName(u"io.github.sorvane.Sorvane"_s); // matches the desktop entry

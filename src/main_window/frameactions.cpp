@@ -4,6 +4,7 @@
 #include "export/cellsheet.h"
 #include "files/filelistmodel.h"
 #include "main_window/exportdialogs.h"
+#include "main_window/exportmessages.h"
 #include "main_window/viewactions.h"
 #include "playback/playbackmodel.h"
 #include "viewer/intentqueue.h"
@@ -22,6 +23,7 @@ const QString FramesAsCells = u"ﾌﾚｰﾑをｺﾏとして表示"_s;
 const QString FrameDelays = u"ﾌﾚｰﾑの間隔で再生"_s;
 const QString SaveSheet = u"ｺﾏを1枚の画像として保存"_s;
 const QString SheetNotSaved = SaveSheet + u"できませんでした｡"_s;
+const QString NoGrid = u"分割数の欄に使える分割数がありません｡"_s;
 
 } // namespace
 
@@ -78,9 +80,7 @@ void FrameActions::saveSheet()
     if (!format || !grid) {
         m_actions.dialogs().showError(m_window,
             SheetNotSaved % u'\n'
-                % (format ? u"The grid boxes hold no grid."_s
-                          : u"%1: only PNG, JPEG and WebP files can be written."_s.arg(
-                              QDir::toNativeSeparators(path))));
+                % (format ? NoGrid : exportmessages::unknownSuffix(path, u"PNG､JPEG､WebP"_s)));
         return;
     }
     m_actions.runExport(
@@ -88,5 +88,5 @@ void FrameActions::saveSheet()
             const std::atomic_bool &cancelled) {
             return CellSheet::write(cells, columns, rows, path, format, Overwrite::Replace, &cancelled);
         },
-        SheetNotSaved);
+        SheetNotSaved, exportmessages::savedCell);
 }

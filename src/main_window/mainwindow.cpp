@@ -12,6 +12,7 @@
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
 #include "main_window/viewactions.h"
+#include "main_window/windowlanguage.h"
 #include "main_window/windowlayout.h"
 #include "playback/playbackmodel.h"
 #include "resources/controlfactory.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_files(new FileListModel(*m_viewer, *m_grid, *m_source, this))
     , m_playback(new PlaybackModel(*m_viewer, *m_grid, *m_files, this))
 {
+    windowlanguage::useJapanese(); // Qt's dialogs as well
     setObjectName(u"Sorvane"_s);
     setWindowTitle(u"Sorvane"_s);
     setWindowIcon(resourcepictures::programIcon());
@@ -275,7 +277,11 @@ void MainWindow::connectModels()
         m_fileCounter->setText(file);
     });
     connect(m_viewer, &ViewerModel::cellCountChanged, m_cellCount, &QLabel::setText);
-    connect(m_viewer, &ViewerModel::cut, this, &MainWindow::centerPicture);
+    // A new cut is centred; a step within it leaves the view where it is, panned or not.
+    connect(m_viewer, &ViewerModel::cut, this, [this] {
+        m_cellView->recentre();
+        centerPicture();
+    });
     connect(m_nextCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::nextCell);
     connect(m_previousCellButton, &QPushButton::clicked, m_viewer, &ViewerModel::previousCell);
 
@@ -440,7 +446,7 @@ void MainWindow::centerPicture()
     const double tppY = twipsPerPixelY();
     const QPointF position = windowlayout::centredPictureTwips(
         m_viewFrame->size(), m_cellView->innerSize(), twips::roundHalfEven(tppX), twips::roundHalfEven(tppY));
-    m_cellView->move(twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY));
+    m_cellView->placeCentred({twips::toPixels(position.x(), tppX), twips::toPixels(position.y(), tppY)});
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

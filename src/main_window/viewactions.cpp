@@ -7,25 +7,25 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPromise>
 #include <QPushButton>
 
 #include "background/backgroundwork.h"
+#include "detection/griddetection.h"
+#include "export/animationwriter.h"
+#include "export/cellexport.h"
+#include "export/exportfolder.h"
 #include "files/dropballoon.h"
+#include "main_window/exportmessages.h"
+#include "main_window/runaside.h"
 #include "main_window/systemexportdialogs.h"
 #include "playback/intervalreading.h"
 #include "playback/playbackmodel.h"
-#include "export/animationwriter.h"
-#include "export/cellexport.h"
 #include "viewer/cellview.h"
-#include "export/exportfolder.h"
-#include "detection/griddetection.h"
 #include "viewer/intentqueue.h"
 #include "viewer/viewermodel.h"
 
@@ -33,36 +33,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the job off the window's thread and hands its result to `done` on the context's thread, unless the
-// context is gone by then.
-template<typename Result>
-void runAside(BackgroundWork &work, BackgroundWork::Kind kind, QObject *context, std::function<Result()> job,
-    std::function<void(const Result &)> done)
-{
-    auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    auto promise = std::make_shared<QPromise<Result>>();
-    watcher->setFuture(promise->future());
-    work.start(kind, [promise, job] {
-        promise->start();
-        promise->addResult(job());
-        promise->finish();
-    });
-}
-
 const QString CellNotSaved = u"画像を保存できませんでした｡"_s;
 const QString CellsNotSaved = u"全ての画像を保存できませんでした｡"_s;
 const QString AnimationNotSaved = u"ｱﾆﾒｰｼｮﾝを保存できませんでした｡"_s;
 const QString CellTooLargeToCopy = u"画像が大きすぎるためｺﾋﾟｰできません｡"_s;
 const QString GridUnsure = u"分割数を判定できませんでした｡分割数はそのままです｡"_s;
-
-QString unknownSuffix(const QString &path, const QString &offered)
-{
-    return u"%1: only %2 files can be written."_s.arg(QDir::toNativeSeparators(path), offered);
-}
+const QString CellFormats = u"PNG､JPEG､WebP"_s;
 
 } // namespace
 
@@ -125,17 +101,23 @@ void ViewActions::createButtonKeys()
     connect(fullScreen, &QAction::triggered, this, &ViewActions::toggleFullScreen);
     m_controls.window->addAction(fullScreen);
 
-    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same.
+    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same. Ctrl+C
+    // is the box's only while it has text selected.
     for (QLineEdit *box : {m_controls.columnsBox, m_controls.rowsBox, m_controls.intervalBox})
         box->installEventFilter(this);
 }
 
 bool ViewActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride
-        && m_buttonKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
-        event->ignore(); // not the box's: the window's shortcut takes the key
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *box = qobject_cast<QLineEdit *>(watched);
+        // A box copies its selected text; with none selected Ctrl+C copies the cell.
+        const bool copiesNoText = key->matches(QKeySequence::Copy) && box && !box->hasSelectedText();
+        if (copiesNoText || m_buttonKeys.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore(); // not the box's: the window's shortcut takes the key
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -269,14 +251,14 @@ void ViewActions::saveCell()
     const std::optional<CellExport::Format> format = CellExport::formatNamed(QFileInfo(path).suffix());
     if (!format) {
         m_dialogs->showError(
-            m_controls.window, CellNotSaved % u'\n' % unknownSuffix(path, u"PNG, JPEG and WebP"_s));
+            m_controls.window, CellNotSaved % u'\n' % exportmessages::unknownSuffix(path, CellFormats));
         return;
     }
     runExport(
         [cell, path, format = *format](const std::atomic_bool &cancelled) {
             return CellExport::saveCell(cell.toImage(), path, format, Overwrite::Replace, &cancelled);
         },
-        CellNotSaved);
+        CellNotSaved, exportmessages::savedCell);
 }
 
 void ViewActions::saveEveryCell()
@@ -284,17 +266,27 @@ void ViewActions::saveEveryCell()
     updateActions();
     if (!m_saveEvery->isEnabled())
         return;
-    const QString folder = m_dialogs->cellFolder(m_controls.window, currentFolder());
-    if (folder.isEmpty())
+    const QString baseName = currentBaseName();
+    const QString suggested =
+        QDir(currentFolder()).filePath((baseName.isEmpty() ? u"cell"_s : baseName) + u".png"_s);
+    const QString path = m_dialogs->cellFiles(m_controls.window, suggested);
+    if (path.isEmpty())
         return;
+    const QFileInfo chosen(path);
+    const std::optional<CellExport::Format> format = CellExport::formatNamed(chosen.suffix());
+    if (!format) {
+        m_dialogs->showError(
+            m_controls.window, CellsNotSaved % u'\n' % exportmessages::unknownSuffix(path, CellFormats));
+        return;
+    }
     // The cells shown: the grid they were cut in, which the boxes may no longer hold, or the frames.
     runExport(
-        [cells = m_viewer.cells(), folder, baseName = currentBaseName()](const std::atomic_bool &cancelled) {
+        [cells = m_viewer.cells(), folder = chosen.absolutePath(), name = chosen.completeBaseName(),
+            format = *format](const std::atomic_bool &cancelled) {
             const ExportFolder opened(folder);
-            return CellExport::saveCells(
-                cells, opened, baseName, CellExport::Format::Png, Overwrite::Refuse, &cancelled);
+            return CellExport::saveCells(cells, opened, name, format, Overwrite::Refuse, &cancelled);
         },
-        CellsNotSaved);
+        CellsNotSaved, exportmessages::savedCells);
 }
 
 void ViewActions::saveAnimation()
@@ -311,8 +303,8 @@ void ViewActions::saveAnimation()
     const std::optional<AnimationWriter::Format> format =
         AnimationWriter::formatNamed(QFileInfo(path).suffix());
     if (!format) {
-        m_dialogs->showError(
-            m_controls.window, AnimationNotSaved % u'\n' % unknownSuffix(path, u"GIF and WebP"_s));
+        m_dialogs->showError(m_controls.window,
+            AnimationNotSaved % u'\n' % exportmessages::unknownSuffix(path, u"GIF､WebP"_s));
         return;
     }
     const FileCells cells = m_viewer.cells();
@@ -323,10 +315,11 @@ void ViewActions::saveAnimation()
         [cells, delays, path, format = *format](const std::atomic_bool &cancelled) {
             return AnimationWriter::write(cells, delays, path, format, Overwrite::Replace, &cancelled);
         },
-        AnimationNotSaved);
+        AnimationNotSaved, exportmessages::savedAnimation);
 }
 
-void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)> job, const QString &failure)
+void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)> job, const QString &failure,
+    QString (*told)(const QStringList &files))
 {
     m_exporting = true;
     updateActions();
@@ -340,11 +333,14 @@ void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)
         return result;
     };
     runAside<ExportResult>(m_work, BackgroundWork::Kind::Export, this, std::move(save),
-        [this, failure](const ExportResult &result) {
+        [this, failure, told](const ExportResult &result) {
             m_exporting = false;
             updateActions();
             if (!result.ok())
-                m_dialogs->showError(m_controls.window, failure % u'\n' % result.error);
+                m_dialogs->showError(
+                    m_controls.window, failure % u'\n' % exportmessages::japanese(result.error));
+            else
+                m_controls.balloon->showAt(m_controls.balloonAnchor, told(result.files));
             Q_EMIT exportFinished(result.ok());
         });
 }

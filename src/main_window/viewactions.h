@@ -72,20 +72,20 @@ public:
     [[nodiscard]] QMenu *menu() const { return m_menu; }
     [[nodiscard]] ExportDialogs &dialogs() const { return *m_dialogs; }
     [[nodiscard]] bool canSave() const;
-    void runExport(
-        std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure);
-
-    // The most pixels a copied cell may have: its PNG is made in memory for the clipboard.
-    static constexpr qint64 MaxCopiedPixels = qint64(64) << 20;
-
+    // Runs the export aside; then shows its failure, or says in the balloon what it wrote.
+    void runExport(std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure,
+        QString (*told)(const QStringList &files));
     // The base name and the folder of the file shown, which the dialogs start from.
     [[nodiscard]] QString currentBaseName() const;
     [[nodiscard]] QString currentFolder() const;
 
+    // The most pixels a copied cell may have: its PNG is made in memory for the clipboard.
+    static constexpr qint64 MaxCopiedPixels = qint64(64) << 20;
+
 Q_SIGNALS:
     // The cell asked for last is on the clipboard, as a PNG made off the window's thread.
     void copied();
-    // An export has ended, its files written or its failure shown.
+    // An export has ended, its files written and told in the balloon, or its failure shown.
     void exportFinished(bool ok);
     // A grid detection has ended: the boxes were written, or the notice said it was unsure.
     void detectionFinished(bool sure);

@@ -48,10 +48,11 @@ Run finish(QProcess &process)
     return run;
 }
 
-Run sorvane(const QStringList &arguments, const QString &workingDirectory = {})
+Run sorvane(const QStringList &arguments, const QString &workingDirectory = {},
+    const QProcessEnvironment &environment = withoutDisplay())
 {
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(SORVANE_PROGRAM), arguments);
     return finish(process);
@@ -156,6 +157,8 @@ private Q_SLOTS:
     void namesThatAreNoTextAndRelativePaths();
     void wrongCommandLineWritesNothing_data();
     void wrongCommandLineWritesNothing();
+    void windowWithoutADisplaySaysSo_data();
+    void windowWithoutADisplaySaysSo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -460,6 +463,39 @@ void TestCli::wrongCommandLineWritesNothing()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(filesIn(m_out), QStringList());
     QCOMPARE(filesIn(m_dir->path()), QStringList {u"burst.png"_s});
+}
+
+void TestCli::windowWithoutADisplaySaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: not set
+    QTest::addRow("no file") << QStringList() << QString();
+    QTest::addRow("a file") << QStringList {u"burst.png"_s} << QString();
+    QTest::addRow("a grid and a file") << QStringList {u"--grid"_s, u"2x2"_s, u"burst.png"_s} << QString();
+    QTest::addRow("xcb asked for") << QStringList {u"burst.png"_s} << u"xcb"_s;
+    QTest::addRow("wayland asked for") << QStringList {u"burst.png"_s} << u"wayland"_s;
+    QTest::addRow("a list of both") << QStringList {u"burst.png"_s} << u"wayland;xcb"_s;
+}
+
+void TestCli::windowWithoutADisplaySaysSo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path()); // no Wayland socket in it
+    environment.remove(u"WAYLAND_SOCKET"_s);
+    if (!platform.isEmpty())
+        environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    const Run run = sorvane(arguments, m_dir->path(), environment);
+    // A usage error, not Qt's abort.
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"sorvane: the window needs a display"_s), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"--export needs no display"_s), qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY(run.err.endsWith(u'\n'));
+    QCOMPARE(filesIn(m_dir->path()), QStringList {u"burst.png"_s}); // no file made
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -61,10 +61,9 @@ about=$(sed -n 's/^inline constexpr QStringView AuthorUrl = u"\(.*\)";$/\1/p' "$
 grep -qxF "set(CPACK_PACKAGE_HOMEPAGE_URL \"$url\")" "$build/CPackConfig.cmake" || fail "the package's homepage is not $url"
 [ "$(sed -n 's/^Source: //p' "$build/packaging/copyright")" = "$url" ] || fail "the copyright file's Source is not $url"
 
-# The manual page: groff has nothing to say about it, and it is this version's. It names the window's
-# Japanese entries, which a terminal's device has and PostScript's fonts lack.
+# The manual page: groff has nothing to say about it, and it is this version's.
 page=$build/packaging/sorvane.1
-report=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff cannot read $page: $report"
+report=$(groff -man -ww -z "$page" 2>&1) || fail "groff cannot read $page: $report"
 [ -z "$report" ] || fail "groff has remarks on $page: $report"
 grep -q "^\.TH SORVANE 1 [0-9-]* \"Sorvane $version\"" "$page" || fail "the manual page is not of Sorvane $version"
 grep -qF ".UR $url" "$page" || fail "the manual page does not name $url"

@@ -29,11 +29,11 @@ class FakeDialogs final : public ExportDialogs
 {
 public:
     QString fileAnswer;
-    QString folderAnswer;
+    QString filesAnswer;
     QStringList errors;
 
     QString cellFile(QWidget *, const QString &) override { return fileAnswer; }
-    QString cellFolder(QWidget *, const QString &) override { return folderAnswer; }
+    QString cellFiles(QWidget *, const QString &) override { return filesAnswer; }
     QString animationFile(QWidget *, const QString &) override { return fileAnswer; }
     void showError(QWidget *, const QString &text) override { errors.append(text); }
 };
@@ -205,7 +205,7 @@ void TestFramesWindow::framesAndTheirSheetAreSaved()
     QSignalSpy finished(actions(), &ViewActions::exportFinished);
     QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
     const QString folder = m_dir->filePath(u"cells"_s);
-    m_dialogs->folderAnswer = folder;
+    m_dialogs->filesAnswer = QDir(folder).filePath(u"anim.png"_s);
     actions()->saveEveryCell();
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(m_dialogs->errors.join(u'\n')));
@@ -235,7 +235,8 @@ void TestFramesWindow::framesAndTheirSheetAreSaved()
     action("actionSaveSheet")->trigger();
     QTRY_COMPARE(finished.count(), 3);
     QVERIFY(!finished.at(2).at(0).toBool());
-    QVERIFY(m_dialogs->errors.last().contains(u"12 cells do not fit a grid of 4 x 2"_s));
+    QVERIFY2(m_dialogs->errors.last().contains(u"12 個の画像は 4×2 に収まりません"_s),
+        qPrintable(m_dialogs->errors.last()));
     QVERIFY(!QFile::exists(m_dialogs->fileAnswer));
 }
 
