@@ -24,6 +24,7 @@ public:
         FromStart, // FileStepper::findFirst over `files`
         Forward, // FileStepper::next from fileNum
         Backward, // FileStepper::previous from fileNum
+        Current, // the entry at fileNum alone, read again
     };
 
     struct Request
@@ -79,4 +80,10 @@ public:
     virtual void release(QImage picture) = 0;
     // The same for the frames of an animation, all at once; a source on the window's thread lets them go.
     virtual void releaseFrames(Frames frames) { Q_UNUSED(frames); }
+    // Both of a load's outcome.
+    void releaseLoaded(PictureLoader::Result loaded)
+    {
+        release(std::move(loaded.picture));
+        releaseFrames(std::move(loaded.frames).value_or(Frames()));
+    }
 };

@@ -125,9 +125,10 @@ quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
 {
     const quint64 id = ++m_lastReading;
     qCDebug(readingLog, "search %llu: %s over %lld entries from %d%s%s", id,
-        request.direction == Direction::FromStart     ? "from the start"
-            : request.direction == Direction::Forward ? "forward"
-                                                      : "backward",
+        request.direction == Direction::FromStart      ? "from the start"
+            : request.direction == Direction::Forward  ? "forward"
+            : request.direction == Direction::Backward ? "backward"
+                                                       : "of the entry alone",
         qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "",
         request.frames ? ", with its frames" : "");
     BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
@@ -156,8 +157,9 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         }
         gate.reset();
         // On one processor the whole picture is the only work worth doing: a first cell decoded apart
-        // would make it later.
-        if (!request.firstCell || work.owner->processors() < 2 || work.cancelled->load())
+        // would make it later. An animation whose frames may be its cells has no first look at a cell of
+        // the grid.
+        if (!request.firstCell || request.frames || work.owner->processors() < 2 || work.cancelled->load())
             return;
         std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
         if (!plan)

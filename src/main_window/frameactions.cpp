@@ -3,11 +3,11 @@
 #include "export/cellexport.h"
 #include "export/cellsheet.h"
 #include "files/filelistmodel.h"
+#include "intents/intentqueue.h"
 #include "main_window/exportdialogs.h"
 #include "main_window/exportmessages.h"
 #include "main_window/viewactions.h"
 #include "playback/playbackmodel.h"
-#include "viewer/intentqueue.h"
 #include "viewer/viewermodel.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ const QString NoGrid = u"分割数の欄に使える分割数がありません�
 } // namespace
 
 FrameActions::FrameActions(QWidget *window, ViewActions &actions, ViewerModel &viewer, FileListModel &files,
-    PlaybackModel &playback, QObject *parent)
+    PlaybackModel &playback, IntentQueue &intents, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_actions(actions)
@@ -50,7 +50,7 @@ FrameActions::FrameActions(QWidget *window, ViewActions &actions, ViewerModel &v
     m_sheet->setObjectName(u"actionSaveSheet"_s);
     connect(m_sheet, &QAction::triggered, this, &FrameActions::saveSheet);
     connect(menu, &QMenu::aboutToShow, this, &FrameActions::updateActions);
-    connect(&m_viewer.intents(), &IntentQueue::idleChanged, this, &FrameActions::updateActions);
+    connect(&intents, &IntentQueue::idleChanged, this, &FrameActions::updateActions);
     connect(&m_actions, &ViewActions::exportFinished, this, &FrameActions::updateActions);
     updateActions();
 }

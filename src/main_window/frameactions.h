@@ -3,6 +3,7 @@
 #include <QObject>
 
 class FileListModel;
+class IntentQueue;
 class PlaybackModel;
 class QAction;
 class QWidget;
@@ -18,7 +19,7 @@ class FrameActions : public QObject
 
 public:
     FrameActions(QWidget *window, ViewActions &actions, ViewerModel &viewer, FileListModel &files,
-        PlaybackModel &playback, QObject *parent = nullptr);
+        PlaybackModel &playback, IntentQueue &intents, QObject *parent = nullptr);
 
     void saveSheet();
 

@@ -20,13 +20,13 @@
 #include "export/cellexport.h"
 #include "export/exportfolder.h"
 #include "files/dropballoon.h"
+#include "intents/intentqueue.h"
 #include "main_window/exportmessages.h"
 #include "main_window/runaside.h"
 #include "main_window/systemexportdialogs.h"
 #include "playback/intervalreading.h"
 #include "playback/playbackmodel.h"
 #include "viewer/cellview.h"
-#include "viewer/intentqueue.h"
 #include "viewer/viewermodel.h"
 
 using namespace Qt::StringLiterals;
@@ -43,11 +43,12 @@ const QString CellFormats = u"PNG､JPEG､WebP"_s;
 } // namespace
 
 ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-    BackgroundWork &work, QObject *parent)
+    IntentQueue &intents, BackgroundWork &work, QObject *parent)
     : QObject(parent)
     , m_controls(controls)
     , m_viewer(viewer)
     , m_playback(playback)
+    , m_intents(intents)
     , m_work(work)
     , m_dialogs(std::make_unique<SystemExportDialogs>())
 {
@@ -57,7 +58,7 @@ ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, Play
     CellView *view = m_controls.cellView;
     connect(view, &CellView::cellChanged, this, &ViewActions::updateActions);
     connect(view, &CellView::zoomChanged, this, &ViewActions::updateActions);
-    connect(&m_viewer.intents(), &IntentQueue::idleChanged, this, &ViewActions::updateActions);
+    connect(&m_intents, &IntentQueue::idleChanged, this, &ViewActions::updateActions);
     connect(view, &CellView::wheelStepped, this, [this](int notches) {
         QPushButton *button = notches > 0 ? m_controls.nextCell : m_controls.previousCell;
         for (int i = 0; i < std::abs(notches); ++i)
@@ -172,7 +173,7 @@ void ViewActions::updateActions()
     const bool hasCell = m_controls.cellView->hasCell();
     m_copy->setEnabled(hasCell);
     // While a file is read the cell shown may be a first look at it, and the picture the one before.
-    const bool settled = hasCell && m_viewer.intents().isIdle();
+    const bool settled = hasCell && m_intents.isIdle();
     for (QAction *action : {m_save, m_saveEvery, m_saveAnimation})
         action->setEnabled(settled && !m_exporting);
     // The boxes take no input during playback: neither does the detection that writes them.
@@ -186,7 +187,7 @@ void ViewActions::updateActions()
 
 bool ViewActions::canSave() const
 {
-    return m_controls.cellView->hasCell() && m_viewer.intents().isIdle() && !m_exporting;
+    return m_controls.cellView->hasCell() && m_intents.isIdle() && !m_exporting;
 }
 
 int ViewActions::intervalMs() const
@@ -361,7 +362,7 @@ void ViewActions::detectGrid()
             // A guess about a file no longer shown, or given while another is read, or for boxes locked
             // meanwhile, is dropped.
             // The boxes are written as typing would write them: after any input that waits for a file.
-            m_viewer.intents().post([this, key, guess] {
+            m_intents.post([this, key, guess] {
                 const bool stillCurrent = m_viewer.picture().cacheKey() == key && m_detect->isEnabled();
                 if (stillCurrent && guess.sure) {
                     m_controls.columnsBox->setText(QString::number(guess.columns));

@@ -14,6 +14,7 @@ class BackgroundWork;
 class CellView;
 class DropBalloon;
 class ExportDialogs;
+class IntentQueue;
 class PlaybackModel;
 class QAction;
 class QLineEdit;
@@ -54,7 +55,7 @@ class ViewActions : public QObject
 
 public:
     ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-        BackgroundWork &work, QObject *parent = nullptr);
+        IntentQueue &intents, BackgroundWork &work, QObject *parent = nullptr);
     ~ViewActions() override;
 
     // Tests answer the dialogs themselves.
@@ -105,6 +106,7 @@ private:
     QList<QKeySequence> m_buttonKeys;
     ViewerModel &m_viewer;
     PlaybackModel &m_playback;
+    IntentQueue &m_intents;
     BackgroundWork &m_work;
     std::unique_ptr<ExportDialogs> m_dialogs;
     QMenu *m_menu = nullptr;

@@ -1,11 +1,11 @@
 #include "reading/pictureloader.h"
 
 #include "diagnostics/logcategories.h"
+#include "formats/formatcheck.h"
+#include "formats/formatsniff.h"
 #include "reading/animationframes.h"
 #include "reading/filestamp.h"
 #include "reading/fixedsizedevice.h"
-#include "formats/formatcheck.h"
-#include "formats/formatsniff.h"
 #include "reading/regularfile.h"
 
 #include <QElapsedTimer>
@@ -84,8 +84,6 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     if (bounds->end >= 0)
         device.limit(bounds->end);
     device.setDeadline(deadline + extraTime(*bounds, options.budget).count());
-    if (options.beforeDecode)
-        options.beforeDecode();
 
     // The reader is told the format and detects none itself: no other handler looks at the file.
     QImageReader reader(&device, format);

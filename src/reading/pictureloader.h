@@ -53,9 +53,6 @@ public:
         // proportion to its announced size, up to 4 times for the largest, whose decode alone takes
         // seconds.
         std::chrono::milliseconds budget = DefaultBudget;
-        // Runs once the file's own checks have passed, just before the decoder reads it (on the loading
-        // thread): a test changes the file here to stand for a change on disk during the decode.
-        std::function<void()> beforeDecode;
         // Whether every frame of an animation is read too, within the same budget.
         bool frames = false;
     };

@@ -9,12 +9,14 @@ class ViewerModel;
 // entry that is no usable count, or below 1, is corrected to "1" first. While locked (during playback)
 // the boxes and their spinners take no input, and so while the cells shown are the frames of an
 // animation, which no grid cuts.
+class IntentQueue;
+
 class GridModel : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit GridModel(ViewerModel &viewer, QObject *parent = nullptr);
+    GridModel(ViewerModel &viewer, IntentQueue &intents, QObject *parent = nullptr);
 
     // The box's text has changed: by typing, pasting or a spinner click. An intent, in the viewer's queue.
     void columnsEdited(const QString &text);
@@ -38,6 +40,7 @@ private:
     void edited(Axis axis, const QString &text);
 
     ViewerModel &m_viewer;
+    IntentQueue &m_intents;
     bool m_locked = false;
     bool m_framesShown = false;
 };

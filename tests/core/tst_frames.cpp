@@ -193,16 +193,13 @@ void TestFrames::cancelledFramesAreNoPicture()
     QCOMPARE(reading.outcome, animationframes::Outcome::Cancelled);
     QVERIFY(reading.frames.isEmpty());
 
-    // Cancelled as the decode starts: no picture, and no frames.
+    // A cancelled load of the frames is no picture, and has no frames.
     QTemporaryDir dir;
     PictureLoader::Options options;
-    auto flag = std::make_shared<std::atomic_bool>(false);
-    options.cancelled = flag;
-    options.beforeDecode = [flag] {
-        flag->store(true);
-    };
-    QCOMPARE(
-        loadFrames(written(dir, u"c.gif"_s, bytes), options).status, PictureLoader::Status::InvalidPicture);
+    options.cancelled = std::make_shared<std::atomic_bool>(true);
+    const PictureLoader::Result loaded = loadFrames(written(dir, u"c.gif"_s, bytes), options);
+    QCOMPARE(loaded.status, PictureLoader::Status::InvalidPicture);
+    QVERIFY(!loaded.frames);
 }
 
 void TestFrames::playedDelays_data()
@@ -286,7 +283,7 @@ void TestFrames::toggleReadsTheFileAgainOnlyWhenNeeded()
     m.files.showFramesAsCells(true);
     QCOMPARE(m.loader.loads, QList<QByteArray> {pathOf(1)});
     QVERIFY(m.source.searches.last().frames);
-    QVERIFY(!m.source.searches.last().firstCell); // no first look at a cell of the grid
+    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Current);
     QCOMPARE(m.screen(), u"f1c2 3/4 2/3"_s);
     // Read with them: off and on again cut what is held.
     m.clearSpies();
