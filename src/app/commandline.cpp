@@ -71,12 +71,14 @@ void addOptions(QCommandLineParser &parser)
             u"SECONDS"_s},
         {ExportOption,
             u"Write the cells of every readable FILE into the folder DIR as numbered pictures "
-            u"(name_01.png ...), without a window. Existing files are never replaced."_s,
+            u"(name_01.png ...), without a window. Existing files are never replaced: when a name to "
+            u"write exists already, or two files would write the same name, nothing is written. A file "
+            u"that cannot be read or cut is passed over, and the exit status is then 1."_s,
             u"DIR"_s},
         {FormatOption, u"With --export: the cells' format, png (the default), jpg or webp."_s, u"FORMAT"_s},
         {AnimationOption,
-            u"With --export: the cells of the one FILE also as a looping animation, GIF or WebP by the "
-            u"name's suffix."_s,
+            u"The cells of the one FILE as a looping animation, GIF or WebP by the name's suffix, without "
+            u"a window; with --export, beside the numbered cells."_s,
             u"OUT"_s},
         {FramesOption,
             u"The frames of an animated GIF or WebP are its cells, in order, in place of the grid's (in the "
@@ -88,8 +90,11 @@ void addOptions(QCommandLineParser &parser)
             u"existing file is never replaced."_s,
             u"OUT"_s},
     });
-    parser.addPositionalArgument(
-        u"files"_s, u"Picture files to show, as if dropped on the window."_s, u"[FILE...]"_s);
+    parser.addPositionalArgument(u"files"_s,
+        u"Picture files to show, as if dropped on the window. A folder stands for the pictures in it "
+        u"(not its sub-folders), in name order with numbers by their value (b1, b2, b10). A name that "
+        u"does not exist or cannot be read is told on stderr and left out."_s,
+        u"[FILE...]"_s);
 }
 
 // Each argument as text for the parser. One whose bytes are no text in the locale's encoding gets a NUL
@@ -253,18 +258,23 @@ CommandLine parse(const QList<QByteArray> &arguments, const QByteArray &workingD
     line.frames = parser.isSet(FramesOption);
     if (parser.isSet(SheetOption))
         return readSheet(parser, std::move(line));
-    if (!parser.isSet(ExportOption)) {
-        if (parser.isSet(FormatOption) || parser.isSet(AnimationOption))
-            return failed(u"--format and --animation go with --export DIR."_s);
+    const bool cells = parser.isSet(ExportOption);
+    const bool animation = parser.isSet(AnimationOption);
+    if (!cells && parser.isSet(FormatOption))
+        return failed(u"--format goes with --export DIR."_s);
+    if (!cells && !animation)
         return line;
-    }
     line.action = CommandLine::Action::Export;
-    const QString folder = parser.value(ExportOption);
-    if (folder != plainText(folder) || folder.isEmpty())
-        return failed(u"The folder of --export must be named in text of this system's encoding."_s);
-    line.exportFolder = folder;
-    if (line.files.isEmpty())
-        return failed(u"--export needs the picture files to cut: sorvane --export DIR FILE..."_s);
+    if (cells) {
+        const QString folder = parser.value(ExportOption);
+        if (folder != plainText(folder) || folder.isEmpty())
+            return failed(u"The folder of --export must be named in text of this system's encoding."_s);
+        line.exportFolder = folder;
+    }
+    if (line.files.isEmpty()) {
+        return failed(cells ? u"--export needs the picture files to cut: sorvane --export DIR FILE..."_s
+                            : u"--animation needs the picture file to cut: sorvane --animation OUT FILE"_s);
+    }
     if (parser.isSet(FormatOption)) {
         const QString name = plainText(parser.value(FormatOption));
         const std::optional<CellExport::Format> format = CellExport::formatNamed(name);

@@ -5,6 +5,7 @@
 #include "app/windowstart.h"
 #include "main_window/mainwindow.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include <QApplication>
@@ -35,6 +36,11 @@ void nameApplication()
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A file that would grow past the file size limit (ulimit -f) fails its write with EFBIG, which the
+    // export reports, instead of ending the program half way with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The command line is read before any application object exists: only the window needs a display.
     const CommandLine line =
         commandline::parse(commandline::arguments(argc, argv), commandline::workingDirectory());

@@ -18,7 +18,9 @@ int run(const CommandLine &line, const headlessexport::Report &report)
     const ListedFile &file = line.files.first();
     const PictureLoader::Result loaded = headlessexport::load(file, line.frames);
     if (loaded.status != PictureLoader::Status::Loaded) {
-        report(u"%1: no picture that can be read."_s.arg(file.shownPath));
+        report(loaded.status == PictureLoader::Status::InvalidPicture
+                ? u"%1: no picture that can be read."_s.arg(file.shownPath)
+                : u"%1: cannot be opened."_s.arg(file.shownPath));
         return CommandLine::Failure;
     }
     int cutColumns = columns;

@@ -98,3 +98,13 @@ ExportResult AnimationWriter::write(const FileCells &cells, const QList<int> &de
     return write(
         clip.picture(), clip.columns(), clip.rows(), delaysMs.value(0), path, format, overwrite, cancelled);
 }
+
+ExportResult AnimationWriter::write(const FileCells &cells, const QList<int> &delaysMs,
+    const ExportFolder &folder, const QString &name, Format format, Overwrite overwrite)
+{
+    if (cells.isFrames())
+        return write(cells.all(), delaysMs, folder, name, format, overwrite);
+    const PictureClip &clip = cells.clip();
+    return write(
+        clip.picture(), clip.columns(), clip.rows(), delaysMs.value(0), folder, name, format, overwrite);
+}

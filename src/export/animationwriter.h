@@ -51,4 +51,7 @@ public:
     [[nodiscard]] static ExportResult write(const FileCells &cells, const QList<int> &delaysMs,
         const QString &path, Format format, Overwrite overwrite = Overwrite::Refuse,
         const std::atomic_bool *cancelled = nullptr);
+    [[nodiscard]] static ExportResult write(const FileCells &cells, const QList<int> &delaysMs,
+        const ExportFolder &folder, const QString &name, Format format,
+        Overwrite overwrite = Overwrite::Refuse);
 };

@@ -3,7 +3,7 @@
 #include "about/aboutdialog.h"
 #include "background/backgroundwork.h"
 #include "files/dropballoon.h"
-#include "files/droppedfiles.h"
+#include "files/droptaking.h"
 #include "files/filedropfilter.h"
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -144,28 +143,6 @@ void MainWindow::openFiles(const QList<ListedFile> &files)
     m_files->takeDrop(files);
 }
 
-void MainWindow::takeLongList(const QByteArray &uriList)
-{
-    // Reading some thousands of names takes a noticeable time: it is done off the window's thread, while
-    // the drop keeps its place among the events, as any reading does.
-    IntentQueue &intents = *m_intents;
-    intents.post([this, uriList, &intents] {
-        const std::function<void()> resume = intents.wait();
-        m_work->start(BackgroundWork::Kind::Helper, [self = QPointer<MainWindow>(this), uriList, resume] {
-            const QList<ListedFile> files = droppedfiles::localFiles(uriList);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, files, resume] {
-                    if (!self)
-                        return;
-                    self->m_intents->postNext([self, files] { self->m_files->takeDrop(files); });
-                    resume();
-                },
-                Qt::QueuedConnection);
-        });
-    });
-}
-
 void MainWindow::connectModels()
 {
     connect(m_viewer, &ViewerModel::pictureChanged, m_ui.thumbnail, &ThumbnailView::setPicture);
@@ -212,8 +189,10 @@ void MainWindow::connectModels()
     m_drops = new FileDropFilter(this);
     m_drops->watch(m_ui.thumbnail);
     m_drops->watch(m_ui.cellView);
-    connect(m_drops, &FileDropFilter::filesDropped, m_files, &FileListModel::takeDrop);
-    connect(m_drops, &FileDropFilter::longListDropped, this, &MainWindow::takeLongList);
+    // A dropped folder stands for its pictures, listed off the window's thread.
+    auto *taking = new DropTaking(*m_intents, *m_work, *m_files, this);
+    connect(m_drops, &FileDropFilter::filesDropped, taking, &DropTaking::takeFiles);
+    connect(m_drops, &FileDropFilter::longListDropped, taking, &DropTaking::takeLongList);
     connect(m_ui.nextFileButton, &QPushButton::clicked, m_files, &FileListModel::showNextFile);
     connect(m_ui.previousFileButton, &QPushButton::clicked, m_files, &FileListModel::showPreviousFile);
     connect(m_ui.resetButton, &QPushButton::clicked, m_files, &FileListModel::firstFile);

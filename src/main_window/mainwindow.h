@@ -66,7 +66,6 @@ private:
     // Which controls take input follows from the models alone: whether a file has been taken, and
     // whether the grid boxes are locked.
     void updateEnabledControls();
-    void takeLongList(const QByteArray &uriList);
 
     BackgroundWork *m_work = nullptr; // made first, let go of last
     // The order in which every event reaches the models, handed to each of them.

@@ -1,5 +1,8 @@
 #include "windowtesting.h"
 
+#include "exifjpeg.h"
+#include "halftransparent.h"
+
 #include "app/commandline.h"
 #include "background/backgroundwork.h"
 #include "main_window/exportdialogs.h"
@@ -9,6 +12,7 @@
 #include "viewer/thumbnailview.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -148,6 +152,8 @@ private Q_SLOTS:
     void failuresAreShown();
     void saveEveryCellAsNumberedFiles_data();
     void saveEveryCellAsNumberedFiles();
+    void savesKeepHalfTransparentPixels();
+    void turnedPictureShownAndSavedUpright();
     void closingDuringASaveKeepsItWholeOrNothing_data();
     void closingDuringASaveKeepsItWholeOrNothing();
     void animationHasACellPerFrame_data();
@@ -881,6 +887,98 @@ void TestViewActions::saveEveryCellAsNumberedFiles()
     QFile kept(firstFile);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), "kept"_ba);
+
+    // A link that leads nowhere at the last name is a name taken, too: nothing is written.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"linked"_s));
+    const QString linked = m_dir->filePath(u"linked"_s);
+    QVERIFY(QFile::link(m_dir->filePath(u"nowhere.png"_s), QDir(linked).filePath(expected.constLast())));
+    m_dialogs->filesAnswer = QDir(linked).filePath(answer);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 3);
+    QCOMPARE(finished.at(2).at(0).toBool(), false);
+    QCOMPARE(m_dialogs->errors.size(), 2);
+    QVERIFY2(m_dialogs->errors.at(1).contains(expected.constLast()), qPrintable(m_dialogs->errors.at(1)));
+    QCOMPARE(QDir(linked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList {expected.constLast()});
+}
+
+void TestViewActions::savesKeepHalfTransparentPixels()
+{
+    // A sprite sheet of 4 x 2 cells, each with every alpha from 1 to 254: the cell saved, every cell
+    // saved and the cell copied hold the source's pixels bit for bit.
+    const QImage sheet = halfTransparentSheet(4, 2, {24, 20});
+    const QString source = save(*m_dir, u"sprites.png"_s, sheet);
+    QCOMPARE(QImage(source), sheet);
+    open({source});
+    box("TextYoko")->setText(u"2"_s);
+    QTRY_COMPARE(label("labelMaxNum"), u"8"_s);
+    for (int n = 0; n < 2; ++n)
+        press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"3/8"_s);
+    const auto cell = [&sheet](int n) {
+        return sheet.copy(cellRect(n, QSize(24, 20)));
+    };
+    const auto unpremultiplied = [](const QImage &image) {
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+
+    m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(unpremultiplied(QImage(m_dir->filePath(u"cell.png"_s))), cell(2));
+
+    QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
+    m_dialogs->filesAnswer = m_dir->filePath(u"cells/sprites.png"_s);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 2);
+    QVERIFY(finished.at(1).at(0).toBool());
+    for (int n = 0; n < 8; ++n) {
+        const QString name = u"cells/sprites_%1.png"_s.arg(n + 1, 2, 10, QChar(u'0'));
+        QVERIFY2(unpremultiplied(QImage(m_dir->filePath(name))) == cell(n), qPrintable(name));
+    }
+
+    cellView(*m_window)->setFocus();
+    QSignalSpy copied(actions(), &ViewActions::copied);
+    press(QKeySequence::Copy);
+    QVERIFY(copied.wait());
+    const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(unpremultiplied(QImage::fromData(pasted->data(u"image/png"_s), "PNG")), cell(2));
+}
+
+void TestViewActions::turnedPictureShownAndSavedUpright()
+{
+    // A portrait burst of 2 x 3 cells of 300 x 400, stored 1200 x 600 as a camera held upright stores it,
+    // with Exif orientation 6: the thumbnail, the cells and the saves are those of the upright picture.
+    const QImage upright = burst(2, 3, {300, 400});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(upright.transformed(QTransform().rotate(-90)).save(&buffer, "JPEG", 95));
+    const QString path = writeFile(*m_dir, u"portrait.jpg"_s, exifjpeg::withOrientation(bytes, 6));
+    open({path});
+    box("TextTate")->setText(u"2"_s);
+    box("TextYoko")->setText(u"3"_s);
+    QTRY_COMPARE(label("labelMaxNum"), u"6"_s);
+    QCOMPARE(thumbnail(*m_window)->picture().size(), QSize(600, 1200));
+    for (int n = 0; n < 6; ++n) {
+        QTRY_COMPARE(label("labelPicNum"), u"%1/6"_s.arg(n + 1));
+        const Cell &cell = cellView(*m_window)->cell();
+        QCOMPARE(cell.rect, QRect(QPoint((n % 2) * 300, (n / 2) * 400), QSize(300, 400)));
+        const QColor seen = cell.toImage().pixelColor(150, 200);
+        QVERIFY2(qAbs(seen.hue() - cellColour(n).hue()) < 8, qPrintable(QString::number(n)));
+        press(QKeySequence(Qt::Key_PageDown));
+    }
+    QTRY_COMPARE(label("labelPicNum"), u"1/6"_s);
+    press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"2/6"_s);
+    m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(waitForExport(finished));
+    const QImage saved(m_dir->filePath(u"cell.png"_s));
+    QCOMPARE(saved.size(), QSize(300, 400));
+    QVERIFY(qAbs(saved.pixelColor(150, 200).hue() - cellColour(1).hue()) < 8);
 }
 
 void TestViewActions::closingDuringASaveKeepsItWholeOrNothing_data()
