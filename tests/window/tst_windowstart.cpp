@@ -2,7 +2,7 @@
 
 #include "animationmaker.h"
 #include "app/windowstart.h"
-#include "core/burstmaker.h"
+#include "burstmaker.h"
 #include "main_window/simplestatusbar.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
