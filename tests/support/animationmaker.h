@@ -9,7 +9,8 @@
 #include <QImageReader>
 #include <QList>
 
-// Animated GIFs for the tests, made by the program's own GIF encoder, and what Qt's reader makes of them.
+// Animated GIFs and WebPs for the tests, made by the program's own encoders (a test that includes this links
+// sorvane_core), and what Qt's reader makes of them.
 namespace animationmaker {
 
 // The delay of frame n of a test animation, in centiseconds: 5, 6, 7 ... so that every frame has its own.
