@@ -75,11 +75,25 @@ class TestHostileReading : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void windowAnswersWhileTheDropIsRead_data();
     void windowAnswersWhileTheDropIsRead();
     void firstCellOfAFileRefusedIsWithdrawn();
     void longSearchShowsTheFileReached();
 };
+
+// A window takes one good drop first: what a process does once, at its first drop (fonts of the balloon,
+// the drag's classes), is no reading, and under the sanitizers it takes longer than a reading may hold the
+// window.
+void TestHostileReading::initTestCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto window = showWindow();
+    dragAndDrop(thumbnail(*window), fileUrls({save(dir, u"first.png"_s, burst(4, 4, QSize(5, 5), 20))}),
+        Qt::CopyAction);
+    QVERIFY(settle(*window, DropBoundMs));
+}
 
 void TestHostileReading::windowAnswersWhileTheDropIsRead_data()
 {
