@@ -2,6 +2,8 @@
 
 #include "viewer/pictureclip.h"
 
+#include "gridpicture.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -27,16 +29,12 @@ namespace {
 
 QByteArray jpegFile(const QTemporaryDir &dir, const QString &name, QSize size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    for (int n = 0; n < 16; ++n)
-        painter.fillRect((n % 4) * size.width() / 4, (n / 4) * size.height() / 4, size.width() / 4,
-            size.height() / 4, QColor::fromHsv(n * 22, 200, 200));
-    painter.end();
-    const QString path = dir.filePath(name);
-    if (!picture.save(path, "JPEG", 90))
-        qFatal("could not write %s", qPrintable(path));
-    return QFile::encodeName(path);
+    const QSize cell = size / 4;
+    const QImage picture = gridpicture::draw(
+        {.cell = cell, .remainder = size - cell * 4}, [](QPainter &painter, int n, const QRect &frame) {
+            painter.fillRect(frame, QColor::fromHsv(n * 22, 200, 200));
+        });
+    return QFile::encodeName(gridpicture::save(dir, name, picture, 90));
 }
 
 ListedFile listed(const QByteArray &path)
@@ -55,7 +53,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &) {
+        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -173,6 +171,16 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
     QCOMPARE(told.result.loaded.status, Status::Loaded);
     QCOMPARE(told.cell, told.result.loaded.picture.copy(0, 0, 600, 450));
+
+    // With the frames of an animation asked for, no first look at a cell of the grid: the frames may be
+    // the cells.
+    Told withFrames;
+    slow.until->store(true);
+    PictureSource::Request request = fromStart({listed(picture)}, CellGrid {4, 4});
+    request.frames = true;
+    source.search(request, withFrames.handlers());
+    QTRY_VERIFY(withFrames.done);
+    QCOMPARE(withFrames.events, QStringList {u"done 0"_s});
 }
 
 void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridpicture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -49,6 +51,8 @@ struct BurstRecipe
             ? drawnSize()
             : QSize(int(drawnSize().width() * resize + 0.5), int(drawnSize().height() * resize + 0.5));
     }
+    // The layout of the cells: the frames with gutters as seams, on a ground for the scene to be drawn on.
+    [[nodiscard]] gridpicture::Grid grid() const;
     [[nodiscard]] QString describe() const;
 };
 
