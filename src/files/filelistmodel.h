@@ -48,9 +48,15 @@ public:
     void nextFile(Done done);
     void previousFile(Done done);
 
-    // The bytes of pictures held at most for the read-ahead: the picture shown and the one read ahead
-    // together. A picture shown of more than half of it has nothing read ahead; one read ahead that does
-    // not fit beside the one shown is let go of at once.
+    // Whether an animation's frames are its cells (see ViewerModel::framesAsCells()). An intent: the file
+    // shown is cut again, and read again first (alone) when it was read without its frames; the cell index
+    // stays where it exists.
+    void showFramesAsCells(bool on);
+
+    // The bytes of pictures held at most for the read-ahead: those of the file shown (its picture, and its
+    // frames where they were read) and those of the file read ahead together. A file shown of more than half
+    // of it has nothing read ahead; one read ahead that does not fit beside the one shown is let go of at
+    // once.
     static constexpr qint64 AheadBudget = qint64(512) << 20;
 
     // Whether a file has been taken since the start: from then on the step and file controls are usable.
@@ -83,6 +89,7 @@ private:
         quint64 listGeneration = 0;
         qint16 from = 0;
         std::optional<PictureSource::Result> result;
+        bool frames = false; // whether it was read with the frames of an animation
     };
     // The reading of the source under way: its token tells its answers from those of a reading that has
     // ended or was cancelled, its number is the source's, for cancel().
@@ -108,6 +115,8 @@ private:
     // The read-ahead.
     [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
     void readAhead();
+    [[nodiscard]] static qint64 bytesOf(const PictureLoader::Result &loaded);
+    [[nodiscard]] qint64 shownBytes() const;
     void readAheadDone(const PictureSource::Result &found);
     void dropReadAhead();
 
