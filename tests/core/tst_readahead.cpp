@@ -37,6 +37,8 @@ private Q_SLOTS:
     void aNewListLetsGoOfTheReadAhead();
     void picturesBeyondTheBudgetAreNotReadAhead_data();
     void picturesBeyondTheBudgetAreNotReadAhead();
+    void framesCountInTheBudget_data();
+    void framesCountInTheBudget();
 };
 
 void TestReadAhead::theNextFileIsReadOnceTheFileIsShown()
@@ -197,6 +199,43 @@ void TestReadAhead::picturesBeyondTheBudgetAreNotReadAhead()
     // Read again by the step, with its first cell, unless it was held.
     QCOMPARE(m.loader.loads, held ? QList<QByteArray>() : QList<QByteArray> {"f1"});
     QCOMPARE(m.source.searches.at(searched ? 2 : 1).firstCell.has_value(), !held);
+}
+
+void TestReadAhead::framesCountInTheBudget_data()
+{
+    QTest::addColumn<int>("shownFrames"); // frames of 8192 x 4096 (128 MiB each) beside a small picture
+    QTest::addColumn<int>("nextFrames");
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<bool>("held");
+    QTest::addRow("within") << 1 << 2 << true << true;
+    QTest::addRow("more than half shown") << 3 << 0 << false << false;
+    QTest::addRow("next beyond beside the shown") << 1 << 3 << true << false;
+}
+
+void TestReadAhead::framesCountInTheBudget()
+{
+    QFETCH(int, shownFrames);
+    QFETCH(int, nextFrames);
+    QFETCH(bool, searched);
+    QFETCH(bool, held);
+
+    Models m;
+    const QList<ListedFile> files = m.list({L, L});
+    const auto frames = [](int count) {
+        Frames result;
+        for (int i = 0; i < count; ++i)
+            result.append({largePicture(8192, 4096), 100});
+        return result;
+    };
+    m.loader.results["f0"].frames = frames(shownFrames);
+    m.loader.results["f1"].frames = frames(nextFrames);
+    m.files.showFramesAsCells(true);
+    m.files.takeDrop(files);
+    QCOMPARE(m.source.searches.size(), searched ? 2 : 1);
+    m.loader.loads.clear();
+    m.files.showNextFile();
+    QCOMPARE(m.state().FileNum, 1);
+    QCOMPARE(m.loader.loads, held ? QList<QByteArray>() : QList<QByteArray> {"f1"});
 }
 
 QTEST_GUILESS_MAIN(TestReadAhead)
