@@ -326,7 +326,7 @@ void FileListModel::readAheadDone(const PictureSource::Result &found)
         checkReadAheadStamps();
         return;
     }
-    if (shownBytes() + bytesOf(found.loaded.picture, found.loaded.frames) > AheadBudget) {
+    if (shownBytes() + bytesHeld(found.loaded.picture, found.loaded.frames) > AheadBudget) {
         // Too large to be held beside the picture shown: the step forward reads it for itself.
         qCDebug(readingLog, "the file read ahead is let go of: beyond the budget beside the one shown");
         m_ahead.reset();
@@ -338,20 +338,9 @@ void FileListModel::readAheadDone(const PictureSource::Result &found)
     enter(ReadingState::HoldingReadAhead);
 }
 
-// A frame that shares the picture's pixels (the first, as the reader gave it) counts once.
-qint64 FileListModel::bytesOf(const QImage &picture, const std::optional<Frames> &frames)
-{
-    qint64 bytes = picture.sizeInBytes();
-    for (const Frame &frame : frames.value_or(Frames())) {
-        if (frame.picture.cacheKey() != picture.cacheKey())
-            bytes += frame.picture.sizeInBytes();
-    }
-    return bytes;
-}
-
 qint64 FileListModel::shownBytes() const
 {
-    return bytesOf(m_viewer.picture(), m_viewer.frames());
+    return bytesHeld(m_viewer.picture(), m_viewer.frames());
 }
 
 void FileListModel::dropReadAhead()

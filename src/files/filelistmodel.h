@@ -115,7 +115,6 @@ private:
     // The read-ahead.
     [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
     void readAhead();
-    [[nodiscard]] static qint64 bytesOf(const QImage &picture, const std::optional<Frames> &frames);
     [[nodiscard]] qint64 shownBytes() const;
     void readAheadDone(const PictureSource::Result &found);
     void dropReadAhead();
