@@ -96,6 +96,7 @@ struct SyncSource : PictureSource
     QList<PictureSource::Request> searches; // every search started, in order
     int checks = 0;
     int releases = 0;
+    QList<QImage> released; // every picture let go, in order; its data held here alone once nothing shows it
     quint64 last = 0;
 
     explicit SyncSource(FakeLoader &fake)
@@ -114,7 +115,11 @@ struct SyncSource : PictureSource
         return ++last;
     }
     void cancel(quint64) override { }
-    void release(QImage) override { ++releases; }
+    void release(QImage picture) override
+    {
+        ++releases;
+        released.append(std::move(picture));
+    }
 };
 
 // A picture source whose searches wait until the test answers them, as a source reading on threads of
