@@ -87,6 +87,10 @@ QImage CellReducer::reduce(const Cell &cell, QSize size, const std::atomic_bool 
         if (pixels.isNull())
             return {};
     }
+    // Qt reduces 24-bit pixels by sampling them rather than averaging them: a cell of the held opaque format
+    // not averaged above (less than four times the size asked for) is widened to 32 bits first, a copy.
+    if (pixels.format() == QImage::Format_RGB888)
+        pixels = pixels.convertToFormat(QImage::Format_RGB32);
     return pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
