@@ -149,6 +149,7 @@ void ViewActions::createMenu()
         addAction(u"actionSaveAnimation"_s, u"ｱﾆﾒｰｼｮﾝとして保存..."_s, [this] { saveAnimation(); });
     m_menu->addSeparator();
     m_detect = addAction(u"actionDetectGrid"_s, u"分割数を検出"_s, [this] { detectGrid(); });
+    m_detect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     m_menu->addSeparator();
     m_zoomIn = addAction(u"actionZoomIn"_s, u"拡大"_s, [view] { view->zoomIn(); });
     m_zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -183,6 +184,11 @@ void ViewActions::updateActions()
         action->setEnabled(hasCell);
     const QSignalBlocker quiet(m_fit);
     m_fit->setChecked(m_controls.cellView->fitsToFrame());
+}
+
+bool ViewActions::canSave() const
+{
+    return m_controls.cellView->hasCell() && m_intents.isIdle() && !m_exporting;
 }
 
 int ViewActions::intervalMs() const
@@ -275,15 +281,12 @@ void ViewActions::saveEveryCell()
             m_controls.window, CellsNotSaved % u'\n' % exportmessages::unknownSuffix(path, CellFormats));
         return;
     }
-    // The grid the cells shown were cut in, which the boxes may no longer hold.
-    const PictureClip &clip = m_viewer.clip();
+    // The cells shown: the grid they were cut in, which the boxes may no longer hold, or the frames.
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
-            folder = chosen.absolutePath(), name = chosen.completeBaseName(),
+        [cells = m_viewer.cells(), folder = chosen.absolutePath(), name = chosen.completeBaseName(),
             format = *format](const std::atomic_bool &cancelled) {
             const ExportFolder opened(folder);
-            return CellExport::saveCells(
-                picture, columns, rows, opened, name, format, Overwrite::Refuse, &cancelled);
+            return CellExport::saveCells(cells, opened, name, format, Overwrite::Refuse, &cancelled);
         },
         CellsNotSaved, exportmessages::savedCells);
 }
@@ -306,12 +309,13 @@ void ViewActions::saveAnimation()
             AnimationNotSaved % u'\n' % exportmessages::unknownSuffix(path, u"GIF､WebP"_s));
         return;
     }
-    const PictureClip &clip = m_viewer.clip();
+    const FileCells cells = m_viewer.cells();
+    // Frames played at their own delays are written with them.
+    const QList<int> delays =
+        cells.isFrames() && m_playback.frameDelays() ? cells.delaysMs() : QList<int> {intervalMs()};
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
-            interval = intervalMs(), path, format = *format](const std::atomic_bool &cancelled) {
-            return AnimationWriter::write(
-                picture, columns, rows, interval, path, format, Overwrite::Replace, &cancelled);
+        [cells, delays, path, format = *format](const std::atomic_bool &cancelled) {
+            return AnimationWriter::write(cells, delays, path, format, Overwrite::Replace, &cancelled);
         },
         AnimationNotSaved, exportmessages::savedAnimation);
 }

@@ -77,8 +77,15 @@ struct FakeLoader
     }
     [[nodiscard]] PictureSource::Result search(const PictureSource::Request &request)
     {
+        // Frames come only where they are asked for, as the loader reads them only then.
         return filesearch::run(
-            request, [this](const QByteArray &path) { return (*this)(path); },
+            request,
+            [this, frames = request.frames](const QByteArray &path) {
+                PictureLoader::Result result = (*this)(path);
+                if (!frames)
+                    result.frames.reset();
+                return result;
+            },
             [this](const QByteArray &path) { return stampOf(path); });
     }
     [[nodiscard]] bool unchanged(const QList<PictureSource::Read> &reads) const

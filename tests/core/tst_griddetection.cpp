@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "burstmaker.h"
+#include "detection/celllikeness.h"
 #include "detection/gridaxis.h"
+#include "detection/seamevidence.h"
+#include "detection/seamprofile.h"
 
 using Scene = BurstRecipe::Scene;
 
@@ -58,6 +61,11 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void aCameraLayoutNeedsLessEvidence();
+    void finerCellsNearlyAsAlikeAreKept();
+    void horizonsAreContent();
+    void cellsAlikeHoldBackOne();
+    void cameraSizes_data();
+    void cameraSizes();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -208,7 +216,7 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     profile.jump[0] = 0;
     for (int seam : {160, 320, 480})
         profile.jump[size_t(seam)] = 30.0f;
-    const std::vector<double> unalike(31, 1.0);
+    const CellLikeness unalike {std::vector<double>(31, 1.0), 100.0};
 
     const AxisGuess plain = GridAxis(profile, 30, unalike, 0).guess();
     QCOMPARE(plain.count, 1);
@@ -217,6 +225,88 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     const AxisGuess camera = GridAxis(profile, 30, unalike, 4).guess();
     QCOMPARE(camera.count, 4);
     QVERIFY(camera.sure);
+}
+
+void TestGridDetection::finerCellsNearlyAsAlikeAreKept()
+{
+    // Four cells of 160 whose middle seam is clearer than the other two, as where a sheet's halves were
+    // drawn apart; their cells look a little less alike than halves do, not enough to be parts of frames.
+    AxisProfile profile {
+        std::vector<float>(640, 10.0f), std::vector<float>(640, 0.0f), std::vector<float>(640, 50.0f)};
+    profile.jump[0] = 0;
+    profile.jump[160] = profile.jump[480] = 40.0f;
+    profile.jump[320] = 60.0f;
+    std::vector<double> likeness(31, 1.0);
+    likeness[2] = 0.2;
+    likeness[4] = 0.3;
+    const AxisGuess nearlyAsAlike = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(nearlyAsAlike.count, 4);
+
+    // Much less alike: the finer count cuts frames in parts.
+    likeness[4] = 0.7;
+    QCOMPARE(GridAxis(profile, 30, {likeness, 100.0}, 0).guess().count, 2);
+}
+
+void TestGridDetection::horizonsAreContent()
+{
+    // Three frames of sky over sea stacked in a column, each row of the picture of one colour: the
+    // horizons and the seams between frames are edges across the rows, the only content there is.
+    QImage picture(240, 540, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const int inFrame = y % 180;
+        const int frame = y / 180;
+        const int horizon = 100 + 6 * frame;
+        const QRgb colour = inFrame < horizon ? qRgb(60 + inFrame / 2, 120 + inFrame / 3, 220)
+                                              : qRgb(20, 60 + (inFrame - horizon) / 4, 110);
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)), picture.width(), colour);
+    }
+    const SeamProfiles profiles = seamProfiles(picture);
+    const int contentEnd = SeamEvidence(profiles.rows).contentEnd();
+    const AxisGuess rows = GridAxis(profiles.rows, 20,
+        cellLikeness(profiles.thumbnail, Qt::Vertical, picture.height(), contentEnd, 20), 0)
+                               .guess();
+    QCOMPARE(rows.count, 3);
+}
+
+void TestGridDetection::cellsAlikeHoldBackOne()
+{
+    // 600 columns of even texture without a seam: one column of cells, unless cells of 200 look much more
+    // alike than those of 150 or 300 do, as the frames of a burst would.
+    AxisProfile profile {
+        std::vector<float>(600, 10.0f), std::vector<float>(600, 0.0f), std::vector<float>(600, 50.0f)};
+    profile.jump[0] = 0;
+    std::vector<double> likeness(31, 1.0);
+    const AxisGuess plain = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(plain.count, 1);
+    QVERIFY(plain.sure);
+
+    likeness[3] = 0.5;
+    const AxisGuess alike = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(alike.count, 1);
+    QVERIFY(!alike.sure);
+}
+
+void TestGridDetection::cameraSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("camera");
+
+    for (const QSize size :
+        {QSize(320, 240), QSize(640, 480), QSize(1280, 960), QSize(1600, 1200), QSize(2048, 1536)}) {
+        QTest::addRow("%d x %d", size.width(), size.height()) << size << true;
+        // Held upright.
+        QTest::addRow("%d x %d", size.height(), size.width()) << size.transposed() << true;
+    }
+    QTest::addRow("648 x 480") << QSize(648, 480) << false;
+    QTest::addRow("640 x 640") << QSize(640, 640) << false;
+    QTest::addRow("800 x 600") << QSize(800, 600) << false;
+}
+
+void TestGridDetection::cameraSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, camera);
+    QCOMPARE(isFourByFourCamera(size), camera);
 }
 
 QTEST_GUILESS_MAIN(TestGridDetection)

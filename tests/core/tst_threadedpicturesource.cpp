@@ -53,7 +53,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &) {
+        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -171,6 +171,16 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
     QCOMPARE(told.result.loaded.status, Status::Loaded);
     QCOMPARE(told.cell, told.result.loaded.picture.copy(0, 0, 600, 450));
+
+    // With the frames of an animation asked for, no first look at a cell of the grid: the frames may be
+    // the cells.
+    Told withFrames;
+    slow.until->store(true);
+    PictureSource::Request request = fromStart({listed(picture)}, CellGrid {4, 4});
+    request.frames = true;
+    source.search(request, withFrames.handlers());
+    QTRY_VERIFY(withFrames.done);
+    QCOMPARE(withFrames.events, QStringList {u"done 0"_s});
 }
 
 void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
