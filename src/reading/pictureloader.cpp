@@ -126,8 +126,10 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     std::optional<Frames> frames;
     if (options.frames) {
         const QDeadlineTimer framesDeadline = deadline + extraTime(*bounds, options.budget).count();
-        animationframes::Reading reading =
-            animationframes::readRest(reader, picture, framesDeadline, options.cancelled.get());
+        // A JPEG that libjpeg-turbo decoded holds one picture, with no reader left to read more.
+        animationframes::Reading reading;
+        if (reader)
+            reading = animationframes::readRest(*reader, picture, framesDeadline, options.cancelled.get());
         if (reading.outcome == animationframes::Outcome::Cancelled
             || (options.cancelled && options.cancelled->load()))
             return refuse("cancelled while its frames were decoded");
