@@ -104,7 +104,7 @@ struct SyncSource : PictureSource
     QList<PictureSource::Result> answers; // the outcome of each of them
     int checks = 0;
     int releases = 0;
-    QList<QImage> released; // every picture let go of, in order
+    QList<QImage> released; // every picture let go, in order; its data held here alone once nothing shows it
     quint64 last = 0;
 
     explicit SyncSource(FakeLoader &fake)

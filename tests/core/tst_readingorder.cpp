@@ -79,6 +79,8 @@ private Q_SLOTS:
     void playbackReadsTheNextFileAhead();
     void fileChangedSinceItWasReadAheadIsReadAgain();
     void stopKeepsTheFileReadAhead();
+    void replacedPictureIsLetGoOnceTheNewOneIsShown_data();
+    void replacedPictureIsLetGoOnceTheNewOneIsShown();
     void readAheadStartsBeforeTheIntentsThatWaited();
 };
 
@@ -394,6 +396,43 @@ void TestReadingOrder::stopKeepsTheFileReadAhead()
     QCOMPARE(m.loader.loads, QList<QByteArray>());
     QCOMPARE(m.source.checks, 1);
     QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
+}
+
+void TestReadingOrder::replacedPictureIsLetGoOnceTheNewOneIsShown_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("screen");
+    QTest::addRow("next file") << QStringList {} << u"N"_s << u"f1c0 1/1 2/3"_s;
+    QTest::addRow("previous file") << QStringList {u"N"_s} << u"P"_s << u"f0c0 1/1 1/3"_s;
+    QTest::addRow("first file") << QStringList {u"N"_s, u"N"_s} << u"R"_s << u"f0c0 1/1 1/3"_s;
+    QTest::addRow("a tick onto the file read ahead") << QStringList {u"T"_s} << u"t"_s << u"f1c0 1/1 2/3"_s;
+}
+
+// A step hands the picture it replaces to the source to be let go as soon as the new one is shown, and
+// nothing else holds that picture's data by then: the two are never held together beyond the step.
+void TestReadingOrder::replacedPictureIsLetGoOnceTheNewOneIsShown()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, step);
+    QFETCH(QString, screen);
+    Models m;
+    m.setGridTexts(u"1"_s, u"1"_s);
+    m.drop({L, L, L}, 1, 1);
+    give(m, before);
+    const qint64 replaced = m.viewer.picture().cacheKey();
+    // The loader's table and the spies share the pictures shown so far: they keep copies of their own.
+    for (PictureLoader::Result &result : m.loader.results)
+        result.picture = result.picture.copy();
+    m.clearSpies();
+    m.source.released.clear();
+    m.source.answers.clear(); // the fake source's record of each search's outcome holds their pictures
+    give(m, {step});
+    QCOMPARE(m.screen(), screen);
+    const auto released = std::find_if(m.source.released.cbegin(), m.source.released.cend(),
+        [replaced](const QImage &picture) { return picture.cacheKey() == replaced; });
+    QVERIFY2(released != m.source.released.cend(), "the replaced picture was not let go");
+    QVERIFY2(released->isDetached(), "the replaced picture is still held beside the one shown");
 }
 
 // A file button pressed while the tick's step waits for the read-ahead: once the step has taken its file, the
