@@ -261,10 +261,12 @@ QList<bench::Row> peakMemory(const inputs::Files &files)
         playing.push_back(peak(QStringList {u"memory-playback"_s} + files.photos));
     }
     return {
-        ratioRow(u"2 peak memory, 24 MP JPEG in the window, vs decode + show"_s, viewing, bare, 1.10,
+        ratioRow(u"2 peak memory, 24 MP JPEG in the window, vs decode + show"_s, viewing, bare, 0.85,
             bench::formatMiB),
         ratioRow(u"2 peak memory, playing through three 24 MP JPEGs, vs decode + show"_s, playing, bare, 2.05,
             bench::formatMiB),
+        ratioRow(u"2 peak memory, playing through three 24 MP JPEGs, vs viewing one in the window"_s, playing,
+            viewing, 2.0, bench::formatMiB),
     };
 }
 
