@@ -3,9 +3,10 @@
 
 Usage: scripts/mutate.py MUTANTS.json [ID...]
 
-MUTANTS.json is a list of {"id", "file", "old", "new", "tests"}: in `file` (relative to the
+MUTANTS.json is a list of {"id", "file", "old", "new", "mistake"}: in `file` (relative to the
 checkout) the text `old`, which must occur exactly once, is replaced by `new`; the dev build is
-rebuilt and the tests whose names match the ctest regular expression `tests` are run. A mutant is
+rebuilt and the whole suite is run but for the About box's and the packages' tests (or, where a
+mutant has "tests", those whose names match that ctest regular expression). A mutant is
 killed when the build fails or a test fails. The file is put back after each mutant, whatever
 happens. Each result is printed as a line "ID killed|SURVIVED  failing tests" and written to
 MUTANTS.json's name with .results.txt.
@@ -35,8 +36,9 @@ def run(mutant):
                                capture_output=True, text=True)
         if build.returncode != 0:
             return "killed", "build fails"
-        tests = subprocess.run(["ctest", "--test-dir", str(BUILD), "-j6", "-R", mutant["tests"],
-                                "--timeout", "120"], cwd=ROOT, capture_output=True, text=True)
+        chosen = ["-R", mutant["tests"]] if "tests" in mutant else ["-E", "^(about_|packaging_)"]
+        tests = subprocess.run(["ctest", "--test-dir", str(BUILD), "-j6", "--timeout", "120"] + chosen,
+                               cwd=ROOT, capture_output=True, text=True)
         failed = re.findall(r"^\s+\d+ - (\S+) \(", tests.stdout, re.M)
         if "No tests were found" in tests.stdout + tests.stderr:
             return "unapplied", "no test matches"
