@@ -149,6 +149,8 @@ private Q_SLOTS:
     void everyReadableFileInOrder();
     void nothingReadable();
     void neverReplacesAFile();
+    void whatEndsTheRun_data();
+    void whatEndsTheRun();
     void folderExchangedDuringTheRun();
     void animationLoopsOverTheCells_data();
     void animationLoopsOverTheCells();
@@ -317,6 +319,43 @@ void TestCli::neverReplacesAFile()
     QVERIFY2(run.err.contains(animation), qPrintable(run.err));
     QCOMPARE(filesIn(m_out), QStringList());
     QCOMPARE(QFileInfo(animation).size(), 0);
+}
+
+void TestCli::whatEndsTheRun_data()
+{
+    QTest::addColumn<QString>("taken"); // a name in the folder before the run, or none
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on the error output
+    QTest::addColumn<QStringList>("written");
+
+    const QStringList big = numbered(u"big"_s, 6, u"png"_s);
+    // A picture that the grid cannot cut is told of and passed over, as an unreadable file is.
+    QTest::addRow("a picture too small for the grid") << QString() << 0 << u"small.png"_s << big;
+    // A file that cannot be written ends the run, with a failure, though later files could be.
+    QTest::addRow("a cell that cannot be written")
+        << u"small_02.png"_s << 1 << u"small_02.png exists already"_s << QStringList {u"small_02.png"_s};
+}
+
+void TestCli::whatEndsTheRun()
+{
+    QFETCH(QString, taken);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(QStringList, written);
+    const bool tooSmall = taken.isEmpty();
+    // 3 x 2 cells need a picture of 3 x 2 pixels at least.
+    const QString small = saved(*m_dir, u"small.png"_s, noise(tooSmall ? QSize(2, 1) : QSize(4, 4), false));
+    const QString large = saved(*m_dir, u"big.png"_s, noise({60, 40}, false));
+    if (!taken.isEmpty()) {
+        QFile file(QDir(m_out).filePath(taken));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const Run run =
+        sorvane({u"--export"_s, m_out, u"--grid"_s, tooSmall ? u"3x2"_s : u"2x2"_s, small, large});
+    QVERIFY2(run.status == status, qPrintable(run.err));
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(filesIn(m_out), written);
 }
 
 void TestCli::folderExchangedDuringTheRun()
