@@ -124,6 +124,8 @@ private Q_SLOTS:
     void answersOnTheCallersThreadWhileItWaitsNot();
     void firstCellComesBeforeTheWholePicture();
     void firstCellOfAFileRefusedComesWithItsRefusal();
+    void firstCellTooLateForItsFileIsNeverTold();
+    void releasedPictureGoesWithoutAReading();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
     void checkTellsAFileChangedSinceItWasRead();
@@ -188,6 +190,45 @@ void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
     QCOMPARE(told.events,
         (QStringList {
             u"cell 0"_s, u"refused 0"_s, u"reached 1"_s, u"cell 1"_s, u"refused 1"_s, u"done -1"_s}));
+}
+
+void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
+{
+    // A large picture's first cell is decoded beside the load, and here the load refuses the file at once
+    // while the search goes on to a file that takes its time: a cell that is not out before the refusal
+    // never comes, or it would stay shown meanwhile with nothing to withdraw it.
+    const QByteArray large = jpegFile(m_dir, u"refusedlarge.jpg"_s, {2400, 1800});
+    QImage next(64, 48, QImage::Format_RGB32);
+    next.fill(Qt::blue);
+    const QString nextPath = m_dir.filePath(u"next.png"_s);
+    QVERIFY(next.save(nextPath));
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &) {
+        if (path == large)
+            return PictureLoader::Result {Status::InvalidPicture, {}};
+        QThread::msleep(500);
+        return PictureLoader::load(path);
+    });
+    Told told;
+    source.search(
+        fromStart({listed(large), listed(QFile::encodeName(nextPath))}, CellGrid {4, 4}), told.handlers());
+    QTRY_VERIFY(told.done);
+    const qsizetype lastLook =
+        std::max(told.events.lastIndexOf(u"cell 0"_s), told.events.lastIndexOf(u"small 0"_s));
+    const qsizetype refusal = told.events.indexOf(u"refused 0"_s);
+    QVERIFY2(lastLook < 0 || refusal > lastLook, qPrintable(told.events.join(u", "_s)));
+    QCOMPARE(told.events.last(), u"done 1"_s);
+}
+
+void TestThreadedPictureSource::releasedPictureGoesWithoutAReading()
+{
+    // The picture a take replaces is let go of off the caller's thread, and soon, not at the next reading.
+    ThreadedPictureSource source(m_work);
+    QImage picture(1024, 1024, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QImage kept = picture; // shares its pixels until the source lets go of them
+    QVERIFY(!kept.isDetached());
+    source.release(std::move(picture));
+    QTRY_VERIFY(kept.isDetached());
 }
 
 void TestThreadedPictureSource::cancelledSearchSaysNothingMore()
