@@ -42,6 +42,27 @@ BurstRecipe withRemainder(BurstRecipe recipe, QSize remainder)
 
 const QColor Clear = Qt::transparent;
 
+// A 4 x 4 burst whose seams are barely there: every cell the same soft pattern under grain, with a faint
+// ramp that starts again in each cell. Transposed, the same scene upright.
+QImage faintSeams(QSize landscape, bool upright)
+{
+    QImage picture(landscape, QImage::Format_RGB32);
+    const int cellWidth = landscape.width() / 4;
+    const int cellHeight = landscape.height() / 4;
+    quint32 state = 7;
+    for (int y = 0; y < landscape.height(); ++y) {
+        for (int x = 0; x < landscape.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const double grain = 20 * (double(state >> 8) / double(1 << 24) - 0.5);
+            const double ramp = 7 * (double(x % cellWidth) / cellWidth + double(y % cellHeight) / cellHeight);
+            const int v =
+                std::clamp(int(120 + ramp + grain + 40 * std::sin(x * 0.05) * std::cos(y * 0.04)), 10, 245);
+            picture.setPixel(x, y, qRgb(v, v + 10, v - 10));
+        }
+    }
+    return upright ? picture.transformed(QTransform(0, 1, 1, 0, 0, 0)) : picture;
+}
+
 } // namespace
 
 class TestGridDetection : public QObject
@@ -58,6 +79,10 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void aCameraLayoutNeedsLessEvidence();
+    void aCameraSizeEitherWayUp_data();
+    void aCameraSizeEitherWayUp();
+    void finerCountMustLookAsAlike_data();
+    void finerCountMustLookAsAlike();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -217,6 +242,61 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     const AxisGuess camera = GridAxis(profile, 30, unalike, 4).guess();
     QCOMPARE(camera.count, 4);
     QVERIFY(camera.sure);
+}
+
+void TestGridDetection::aCameraSizeEitherWayUp_data()
+{
+    QTest::addColumn<QSize>("landscape");
+    QTest::addColumn<bool>("upright");
+    QTest::addColumn<bool>("found");
+
+    // Seams too faint to be sure of, but at a camera's size, held either way up.
+    QTest::addRow("camera 1600 x 1200") << QSize(1600, 1200) << false << true;
+    QTest::addRow("camera 1200 x 1600") << QSize(1600, 1200) << true << true;
+    QTest::addRow("1604 x 1204, no camera's size") << QSize(1604, 1204) << false << false;
+    QTest::addRow("1204 x 1604, no camera's size") << QSize(1604, 1204) << true << false;
+}
+
+void TestGridDetection::aCameraSizeEitherWayUp()
+{
+    QFETCH(QSize, landscape);
+    QFETCH(bool, upright);
+    QFETCH(bool, found);
+    const GridGuess guess = detectGrid(faintSeams(landscape, upright));
+    const bool fourByFour = guess.sure && guess.columns == 4 && guess.rows == 4;
+    QVERIFY2(fourByFour == found,
+        qPrintable(QStringLiteral("%1 x %2, %3").arg(guess.columns).arg(guess.rows).arg(guess.sure)));
+}
+
+void TestGridDetection::finerCountMustLookAsAlike_data()
+{
+    QTest::addColumn<double>("likenessOfEight"); // the cells of four are 0.3 apart
+    QTest::addColumn<int>("count");
+
+    // Eight columns cut each of four frames in two: the seams of eight are all there, and eight is the grid
+    // only where its cells look about as alike as those of four (within 0.25).
+    QTest::addRow("eight as alike") << 0.35 << 8;
+    QTest::addRow("eight just within the margin") << 0.5 << 8;
+    QTest::addRow("eight just beyond the margin") << 0.6 << 4;
+    QTest::addRow("eight halves of frames") << 0.9 << 4;
+}
+
+void TestGridDetection::finerCountMustLookAsAlike()
+{
+    QFETCH(double, likenessOfEight);
+    QFETCH(int, count);
+    AxisProfile profile {
+        std::vector<float>(640, 10.0f), std::vector<float>(640, 0.0f), std::vector<float>(640, 50.0f)};
+    profile.jump[0] = 0;
+    for (int seam = 80; seam < 640; seam += 80)
+        profile.jump[size_t(seam)] = 100.0f;
+    std::vector<double> likeness(31, 1.0);
+    likeness[2] = likeness[4] = 0.3;
+    likeness[8] = likenessOfEight;
+
+    const AxisGuess guess = GridAxis(profile, 30, likeness, 0).guess();
+    QCOMPARE(guess.count, count);
+    QVERIFY(guess.sure);
 }
 
 QTEST_GUILESS_MAIN(TestGridDetection)
