@@ -343,8 +343,8 @@ void TestCli::whatEndsTheRun()
     QFETCH(QString, said);
     QFETCH(QStringList, written);
     const bool tooSmall = taken.isEmpty();
-    // 3 x 2 cells need a picture of 3 x 2 pixels at least.
-    const QString small = saved(*m_dir, u"small.png"_s, noise(tooSmall ? QSize(2, 1) : QSize(4, 4), false));
+    // 3 x 2 cells need a picture of 3 x 2 pixels at least: this one is wide enough, and too low.
+    const QString small = saved(*m_dir, u"small.png"_s, noise(tooSmall ? QSize(30, 1) : QSize(4, 4), false));
     const QString large = saved(*m_dir, u"big.png"_s, noise({60, 40}, false));
     if (!taken.isEmpty()) {
         QFile file(QDir(m_out).filePath(taken));

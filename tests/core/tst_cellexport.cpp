@@ -238,12 +238,17 @@ void TestCellExport::takenNamesAreRefusedUnlessReplaced()
     QCOMPARE(taken.readAll(), "keep");
     taken.close();
     QVERIFY(!CellExport::saveCell(picture, taken.fileName(), Format::Png, Overwrite::Refuse).ok());
+    // A replacement keeps the permissions of the file it replaces.
+    const QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QVERIFY(taken.setPermissions(ownerOnly));
 
     const ExportResult replaced =
         CellExport::saveCells(picture, 2, 2, dir.path(), u"shot"_s, Format::Png, Overwrite::Replace);
     QVERIFY2(replaced.ok(), qPrintable(replaced.error));
     QCOMPARE(replaced.files.size(), 4);
     QVERIFY(samePixels(QImage(taken.fileName()), expectedCell(picture, 2, 2, 2)));
+    QCOMPARE(QFileInfo(taken.fileName()).permissions(), ownerOnly);
 }
 
 void TestCellExport::nothingIsWrittenOutsideTheFolder()
@@ -289,6 +294,9 @@ void TestCellExport::badInputIsRefused_data()
     QTest::addRow("no columns") << picture << 0 << 4 << u"."_s;
     QTest::addRow("negative rows") << picture << 4 << -1 << u"."_s;
     QTest::addRow("30000 cells of a small picture") << picture << 30000 << 1 << u"."_s;
+    QTest::addRow("a picture lower than its rows") << QImage(40, 3, QImage::Format_RGB32) << 2 << 4 << u"."_s;
+    QTest::addRow("a picture narrower than its columns")
+        << QImage(3, 40, QImage::Format_RGB32) << 4 << 2 << u"."_s;
     QTest::addRow("more cells than the boxes allow")
         << QImage(300, 300, QImage::Format_RGB32) << 200 << 200 << u"."_s;
     QTest::addRow("counts beyond 16 bits") << picture << 65537 << 1 << u"."_s;
