@@ -95,6 +95,8 @@ private Q_SLOTS:
     void unwritableFolderIsReported();
     void animation_data();
     void animation();
+    void intervalTooShortForAnAnimation_data();
+    void intervalTooShortForAnAnimation();
 };
 
 void TestCellExport::numberedNames_data()
@@ -362,6 +364,9 @@ void TestCellExport::animation_data()
     QTest::addRow("gif photos") << photos << 4 << 4 << 1236 << AnimationFormat::Gif << 1240 << 3.0;
     QTest::addRow("gif shortest delay")
         << photoGrid(2, 2, {80, 60}) << 2 << 2 << 15 << AnimationFormat::Gif << 20 << 3.0;
+    // Browsers play delays under 2 hundredths slower, not faster.
+    QTest::addRow("gif delay below the shortest")
+        << photoGrid(2, 1, {8, 6}) << 2 << 1 << 4 << AnimationFormat::Gif << 20 << 3.0;
     QTest::addRow("gif 1x1 pixel cells")
         << photoGrid(3, 2, {1, 1}) << 3 << 2 << 100 << AnimationFormat::Gif << 100 << 0.0;
     QTest::addRow("webp sprites") << sprites << 4 << 4 << 500 << AnimationFormat::WebP << 500 << 0.0;
@@ -401,6 +406,28 @@ void TestCellExport::animation()
             QVERIFY(samePixels(frame, expected));
     }
     QVERIFY(!AnimationWriter::write(picture, columns, rows, interval, path, format).ok());
+}
+
+void TestCellExport::intervalTooShortForAnAnimation_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<AnimationFormat>("format");
+    QTest::addRow("gif 0 ms") << 0 << AnimationFormat::Gif;
+    QTest::addRow("webp 0 ms") << 0 << AnimationFormat::WebP;
+    QTest::addRow("gif negative") << -40 << AnimationFormat::Gif;
+}
+
+void TestCellExport::intervalTooShortForAnAnimation()
+{
+    QFETCH(int, interval);
+    QFETCH(AnimationFormat, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ExportResult result =
+        AnimationWriter::write(photoGrid(2, 1, {8, 6}), 2, 1, interval, dir.filePath(u"a"_s), format);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(u"too short for an animation"_s), qPrintable(result.error));
+    QCOMPARE(listing(dir.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCellExport)
