@@ -95,6 +95,7 @@ private Q_SLOTS:
     void unwritableFolderIsReported();
     void animation_data();
     void animation();
+    void gifPixelsAreClearOrOpaque();
     void intervalTooShortForAnAnimation_data();
     void intervalTooShortForAnAnimation();
 };
@@ -406,6 +407,28 @@ void TestCellExport::animation()
             QVERIFY(samePixels(frame, expected));
     }
     QVERIFY(!AnimationWriter::write(picture, columns, rows, interval, path, format).ok());
+}
+
+void TestCellExport::gifPixelsAreClearOrOpaque()
+{
+    // A GIF pixel is transparent or not: below half opaque it is clear, from half on it is opaque.
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixel(x, y, x % 4 < 2 ? qRgba(255, 0, 0, 100) : qRgba(0, 0, 255, 160));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"a.gif"_s);
+    const ExportResult result = AnimationWriter::write(picture, 2, 1, 100, path, AnimationFormat::Gif);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QImageReader reader(path);
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage read = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(read.size(), QSize(4, 4));
+        QCOMPARE(qAlpha(read.pixel(0, 0)), 0);
+        QCOMPARE(read.pixel(3, 3), qRgba(0, 0, 255, 255));
+    }
 }
 
 void TestCellExport::intervalTooShortForAnAnimation_data()
