@@ -42,22 +42,27 @@ BurstRecipe withRemainder(BurstRecipe recipe, QSize remainder)
 
 const QColor Clear = Qt::transparent;
 
-// A 4 x 4 burst whose seams are barely there: every cell the same soft pattern under grain, with a faint
-// ramp that starts again in each cell. Transposed, the same scene upright.
+// A 4 x 4 burst whose seams are barely there: every cell under the same soft pattern and grain, with a
+// faint ramp that starts again in each cell; the pattern scales with the picture. Transposed, the same
+// scene upright.
 QImage faintSeams(QSize landscape, bool upright)
 {
     QImage picture(landscape, QImage::Format_RGB32);
     const int cellWidth = landscape.width() / 4;
     const int cellHeight = landscape.height() / 4;
+    std::vector<double> across(size_t(landscape.width()));
+    for (int x = 0; x < landscape.width(); ++x)
+        across[size_t(x)] = std::sin(double(x) / landscape.width() * 2 * M_PI * 5.1);
     quint32 state = 7;
     for (int y = 0; y < landscape.height(); ++y) {
+        const double down = 40 * std::cos(double(y) / landscape.height() * 2 * M_PI * 3.7);
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < landscape.width(); ++x) {
             state = state * 1664525u + 1013904223u;
             const double grain = 20 * (double(state >> 8) / double(1 << 24) - 0.5);
-            const double ramp = 7 * (double(x % cellWidth) / cellWidth + double(y % cellHeight) / cellHeight);
-            const int v =
-                std::clamp(int(120 + ramp + grain + 40 * std::sin(x * 0.05) * std::cos(y * 0.04)), 10, 245);
-            picture.setPixel(x, y, qRgb(v, v + 10, v - 10));
+            const double ramp = 9 * (double(x % cellWidth) / cellWidth + double(y % cellHeight) / cellHeight);
+            const int value = std::clamp(int(120 + ramp + grain + down * across[size_t(x)]), 10, 245);
+            line[x] = qRgb(value, value + 10, value - 10);
         }
     }
     return upright ? picture.transformed(QTransform(0, 1, 1, 0, 0, 0)) : picture;
@@ -251,10 +256,14 @@ void TestGridDetection::aCameraSizeEitherWayUp_data()
     QTest::addColumn<bool>("found");
 
     // Seams too faint to be sure of, but at a camera's size, held either way up.
-    QTest::addRow("camera 1600 x 1200") << QSize(1600, 1200) << false << true;
-    QTest::addRow("camera 1200 x 1600") << QSize(1600, 1200) << true << true;
-    QTest::addRow("1604 x 1204, no camera's size") << QSize(1604, 1204) << false << false;
-    QTest::addRow("1204 x 1604, no camera's size") << QSize(1604, 1204) << true << false;
+    for (const QSize camera :
+        {QSize(320, 240), QSize(640, 480), QSize(1280, 960), QSize(1600, 1200), QSize(2048, 1536)}) {
+        QTest::addRow("camera %d x %d", camera.width(), camera.height()) << camera << false << true;
+        QTest::addRow("camera %d x %d", camera.height(), camera.width()) << camera << true << true;
+    }
+    // 4 pixels more each way is no camera's size.
+    QTest::addRow("644 x 484") << QSize(644, 484) << false << false;
+    QTest::addRow("484 x 644") << QSize(644, 484) << true << false;
 }
 
 void TestGridDetection::aCameraSizeEitherWayUp()
