@@ -8,6 +8,8 @@
 using Scene = BurstRecipe::Scene;
 
 Q_DECLARE_METATYPE(BurstRecipe)
+using Jumps = QMap<int, float>; // line: jump; every other line jumps by 10
+using Likeness = QMap<int, double>; // count: likeness; every other count 0.75 (its seams count as seen)
 
 namespace {
 
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void aCameraSizeEitherWayUp();
     void finerCountMustLookAsAlike_data();
     void finerCountMustLookAsAlike();
+    void seamsDecideTheCount_data();
+    void seamsDecideTheCount();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -306,6 +310,64 @@ void TestGridDetection::finerCountMustLookAsAlike()
     const AxisGuess guess = GridAxis(profile, 30, likeness, 0).guess();
     QCOMPARE(guess.count, count);
     QVERIFY(guess.sure);
+}
+
+void TestGridDetection::seamsDecideTheCount_data()
+{
+    QTest::addColumn<Jumps>("jumps");
+    QTest::addColumn<Likeness>("likeness");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("sure");
+
+    // 720 lines of even texture. A seam's evidence is its jump over 36: 36 is just enough, 100 clear, 25
+    // faint; the lines themselves have about a third of what a seam needs.
+    Jumps twelve;
+    for (int seam = 60; seam < 720; seam += 60)
+        twelve.insert(seam, 100.0f);
+    Jumps oneFaint = twelve;
+    oneFaint.insert(60, 25.0f);
+    Jumps twoFaint = oneFaint;
+    twoFaint.insert(300, 25.0f); // on no seam of 6, 4, 3 or 2 cells
+    QTest::addRow("12 cells, one seam in six may be faint") << oneFaint << Likeness() << 12 << true;
+    // (Four cells, whose seams are not among those of six, come close enough to leave six unsure.)
+    QTest::addRow("12 cells, two faint seams are too many: 6") << twoFaint << Likeness() << 6 << false;
+
+    // A single seam must be 1.4 times what is just enough.
+    QTest::addRow("a single seam just enough") << Jumps {{360, 43.0f}} << Likeness() << 2 << false;
+    QTest::addRow("a single seam 1.5 times enough") << Jumps {{360, 54.0f}} << Likeness() << 2 << true;
+
+    // Three cells, rivalled by two with over half their strength (0.97 of 1.39) and of their weakest seam.
+    QTest::addRow("a rival over half as strong")
+        << Jumps {{240, 72.0f}, {480, 72.0f}, {360, 95.0f}} << Likeness() << 3 << false;
+    QTest::addRow("no rival under half as strong")
+        << Jumps {{240, 72.0f}, {480, 72.0f}, {360, 45.0f}} << Likeness() << 3 << true;
+    // Two counts exactly as strong (3's first seam just enough): the larger is named, and it is unsure.
+    QTest::addRow("a tie") << Jumps {{240, 36.0f}, {480, 72.0f}, {360, 72.0f}} << Likeness() << 3 << false;
+
+    // No seam anywhere: one picture, for sure, unless the cells of a count look alike, when even faint
+    // seams tell of frames.
+    QTest::addRow("nothing near a grid") << Jumps() << Likeness() << 1 << true;
+    QTest::addRow("alike cells with faint seams") << Jumps() << Likeness {{4, 0.58}} << 1 << false;
+}
+
+void TestGridDetection::seamsDecideTheCount()
+{
+    QFETCH(Jumps, jumps);
+    QFETCH(Likeness, likeness);
+    QFETCH(int, count);
+    QFETCH(bool, sure);
+    AxisProfile profile {
+        std::vector<float>(720, 10.0f), std::vector<float>(720, 0.0f), std::vector<float>(720, 50.0f)};
+    profile.jump[0] = 0;
+    for (auto jump = jumps.cbegin(); jump != jumps.cend(); ++jump)
+        profile.jump[size_t(jump.key())] = jump.value();
+    std::vector<double> byCount(31, 0.75);
+    for (auto entry = likeness.cbegin(); entry != likeness.cend(); ++entry)
+        byCount[size_t(entry.key())] = entry.value();
+
+    const AxisGuess guess = GridAxis(profile, 30, byCount, 0).guess();
+    QCOMPARE(guess.count, count);
+    QCOMPARE(guess.sure, sure);
 }
 
 QTEST_GUILESS_MAIN(TestGridDetection)
