@@ -344,6 +344,16 @@ void TestGridDetection::seamsDecideTheCount_data()
     // Two counts exactly as strong (3's first seam just enough): the larger is named, and it is unsure.
     QTest::addRow("a tie") << Jumps {{240, 36.0f}, {480, 72.0f}, {360, 72.0f}} << Likeness() << 3 << false;
 
+    // Four cells, each cut in two by seams that nearly pass: those halves, as alike as the cells, leave
+    // four unsure; halves that look less alike than the cells are parts of frames.
+    Jumps halved {{180, 100.0f}, {360, 100.0f}, {540, 100.0f}};
+    for (int seam : {90, 270, 450, 630})
+        halved.insert(seam, 30.0f);
+    QTest::addRow("halves nearly seams, as alike")
+        << halved << Likeness {{2, 0.4}, {4, 0.4}, {8, 0.62}} << 4 << false;
+    QTest::addRow("halves nearly seams, less alike")
+        << halved << Likeness {{2, 0.4}, {4, 0.4}, {8, 0.7}} << 4 << true;
+
     // No seam anywhere: one picture, for sure, unless the cells of a count look alike, when even faint
     // seams tell of frames.
     QTest::addRow("nothing near a grid") << Jumps() << Likeness() << 1 << true;
