@@ -598,6 +598,14 @@ void TestPictureLoader::boundedWork_data()
     // A motion photo holds its video after the picture's end marker, which is not read.
     QTest::addRow("JPEG followed by 3 GiB")
         << u"motion.jpg"_s << jpeg << 3 * GiB << QByteArray() << Status::Loaded;
+    // Nor is anything after the end of the other formats that declare one; the WebP reader reads all it is
+    // given.
+    QTest::addRow("PNG followed by 3 GiB")
+        << u"trailing.png"_s << encoded("PNG") << 3 * GiB << QByteArray() << Status::Loaded;
+    QTest::addRow("WebP followed by 3 GiB")
+        << u"trailing.webp"_s << encoded("WEBP") << 3 * GiB << QByteArray() << Status::Loaded;
+    QTest::addRow("GIF followed by 3 GiB")
+        << u"trailing.gif"_s << gif() << 3 * GiB << QByteArray() << Status::Loaded;
     // The text formats' readers look for their next token however far it is; Qt's XBM reader even parses
     // the whole file to say whether it can read it, holding the lock every image reader waits on.
     QTest::addRow("XBM of 8 x 8 pixels, 1 GiB long")
