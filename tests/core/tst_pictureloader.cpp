@@ -383,6 +383,19 @@ void TestPictureLoader::outcomes_data()
         << u"notrailer.gif"_s << gif().chopped(1) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("GIF followed by other data")
         << u"more.gif"_s << gif() + QByteArray(300, 'v') << Status::Loaded << QSize(1, 1);
+    QByteArray noImage = gif().first(13); // the header and the screen, without a colour table
+    noImage[10] = 0;
+    QTest::addRow("GIF without an image")
+        << u"noimage.gif"_s << noImage + "\x3b"_ba << Status::InvalidPicture << QSize(0, 0);
+    const QByteArray webp = encoded("WEBP");
+    QTest::addRow("WebP without its last byte")
+        << u"short.webp"_s << webp.chopped(1) << Status::InvalidPicture << QSize(0, 0);
+    QByteArray longer = webp;
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(webp.constData() + 4) + 64, longer.data() + 4);
+    QTest::addRow("WebP whose RIFF size is past the end of the file")
+        << u"longer.webp"_s << longer << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("WebP followed by other data")
+        << u"more.webp"_s << webp + QByteArray(300, 'v') << Status::Loaded << QSize(64, 48);
     // Made with cjpeg -restart 1B: a restart marker after each of the 12 blocks, RST0 to RST7 and on.
     const QByteArray restarts = fixture(u"tests/core/fixtures/restart_interval_1.jpg"_s);
     QTest::addRow("JPEG with a restart marker after every block")
