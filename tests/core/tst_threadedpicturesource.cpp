@@ -1,5 +1,6 @@
 #include "files/threadedpicturesource.h"
 
+#include "reading/firstcell.h"
 #include "viewer/pictureclip.h"
 
 #include <QBuffer>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void firstCellOfAFileRefusedComesWithItsRefusal();
     void firstCellTooLateForItsFileIsNeverTold();
     void releasedPictureGoesWithoutAReading();
+    void refusalComesOnlyAfterAFirstCell();
+    void pictureOfASearchCancelledLateGoesOffTheCallersThread();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
     void checkTellsAFileChangedSinceItWasRead();
@@ -229,6 +232,62 @@ void TestThreadedPictureSource::releasedPictureGoesWithoutAReading()
     QVERIFY(!kept.isDetached());
     source.release(std::move(picture));
     QTRY_VERIFY(kept.isDetached());
+}
+
+void TestThreadedPictureSource::refusalComesOnlyAfterAFirstCell()
+{
+    // A JPEG cut short: its header plans a first cell, which cannot be decoded without the picture's end.
+    // Its refusal is told only of a file whose first cell was.
+    const QByteArray whole = jpegFile(m_dir, u"whole.jpg"_s, {640, 480});
+    QFile file(QFile::decodeName(whole));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString cutPath = m_dir.filePath(u"cutshort.jpg"_s);
+    QFile cut(cutPath);
+    QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(bytes.first(bytes.size() / 2)) == bytes.size() / 2);
+    cut.close();
+    QVERIFY(firstcell::plan(QFile::encodeName(cutPath), CellGrid {4, 4}));
+
+    ThreadedPictureSource source(m_work);
+    Told told;
+    source.search(
+        fromStart({listed(QFile::encodeName(cutPath)), listed(whole)}, CellGrid {4, 4}), told.handlers());
+    QTRY_VERIFY(told.done);
+    QCOMPARE(told.events, (QStringList {u"cell 1"_s, u"done 1"_s}));
+}
+
+void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersThread()
+{
+    // The search has posted its picture when it is cancelled: the picture is let go of off the caller's
+    // thread all the same.
+    static std::atomic<QThread *> freedOn {nullptr};
+    freedOn = nullptr;
+    auto loaded = std::make_shared<std::atomic_bool>(false);
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &) {
+        auto *pixels = new uchar[64 * 64 * 4]();
+        const QImage picture(
+            pixels, 64, 64, QImage::Format_RGB32,
+            [](void *data) {
+                freedOn = QThread::currentThread();
+                delete[] static_cast<uchar *>(data);
+            },
+            pixels);
+        loaded->store(true);
+        return PictureLoader::Result {Status::Loaded, picture};
+    });
+    const QByteArray path = jpegFile(m_dir, u"cancelledlate.jpg"_s, {64, 48});
+    Told told;
+    const quint64 id = source.search(fromStart({listed(path)}), told.handlers());
+    // The caller's thread takes no events meanwhile: the search's end waits in its queue.
+    QDeadlineTimer limit(10000);
+    while (!loaded->load() && !limit.hasExpired())
+        QThread::msleep(1);
+    QThread::msleep(200);
+    source.cancel(id);
+    QTRY_VERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
+    QVERIFY(!told.done);
 }
 
 void TestThreadedPictureSource::cancelledSearchSaysNothingMore()
