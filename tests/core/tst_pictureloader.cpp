@@ -241,6 +241,22 @@ QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
     return jpeg;
 }
 
+// A grey JPEG whose frame claims five components, the four added ones in no scan.
+QByteArray jpegOfFiveComponents()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sample().convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 90);
+    const qsizetype sof = bytes.indexOf("\xff\xc0", 2);
+    if (sof < 0 || bytes.at(sof + 9) != 1)
+        qFatal("no grey baseline frame");
+    bytes[sof + 9] = 5;
+    qToBigEndian<quint16>(quint16(8 + 3 * 5), bytes.data() + sof + 2);
+    bytes.insert(sof + 13, QByteArray::fromHex("021100031100041100051100"));
+    return bytes;
+}
+
 // The JPEG with the given number of 64 KiB application segments after its start-of-image marker.
 QByteArray behindSegments(const QByteArray &jpeg, int segments)
 {
@@ -358,6 +374,8 @@ void TestPictureLoader::outcomes_data()
         << u"late.jpg"_s << jpeg.first(jpeg.size() * 9 / 10) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("truncated JPEG, cut early")
         << u"early.jpg"_s << jpeg.first(jpeg.size() / 3) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("JPEG of five components")
+        << u"five.jpg"_s << jpegOfFiveComponents() << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("JPEG without its end marker")
         << u"noeoi.jpg"_s << jpeg.first(jpeg.size() - 2) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("truncated PNG") << u"cut.png"_s << png.first(png.size() / 2) << Status::InvalidPicture
