@@ -196,4 +196,23 @@ void fail(const QString &message)
     std::exit(2);
 }
 
+// The row of a figure measured in pairs: measured[i] and baseline[i] were taken one right after the other.
+// The ratio is the median of the pairs' ratios, so that a slow spell of the machine, which falls on both
+// of a pair, cancels out; the two medians are shown beside it.
+Row ratioRow(const QString &figure, const std::vector<double> &measured, const std::vector<double> &baseline,
+    double limit, QString (*format)(double))
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < measured.size() && i < baseline.size(); ++i)
+        ratios.push_back(measured[i] / baseline[i]);
+    const double ratio = median(ratios);
+    // Each median with the least and the most of its runs beside it.
+    const auto spread = [](const std::vector<double> &samples, QString (*shown)(double)) {
+        const auto [least, most] = std::minmax_element(samples.begin(), samples.end());
+        return u"%1 (%2–%3)"_s.arg(shown(median(samples)), shown(*least), shown(*most));
+    };
+    return {figure, spread(measured, format), spread(baseline, format), spread(ratios, formatRatio),
+        u"≤ %1"_s.arg(limit, 0, 'f', 2), ratio <= limit, int(measured.size())};
+}
+
 } // namespace bench

@@ -65,6 +65,11 @@ struct Row
 [[nodiscard]] QString formatRatio(double ratio);
 [[nodiscard]] QString formatMiB(double kib);
 
+// The row of a figure measured in pairs: measured[i] and baseline[i] were taken one right after the other.
+// The ratio is the median of the pairs' ratios; the two medians are shown beside it.
+[[nodiscard]] Row ratioRow(const QString &figure, const std::vector<double> &measured,
+    const std::vector<double> &baseline, double limit, QString (*format)(double));
+
 // The table as fixed-width text and as Markdown.
 [[nodiscard]] QString textTable(const QList<Row> &rows);
 [[nodiscard]] QString markdownTable(const QList<Row> &rows);

@@ -1,5 +1,7 @@
 #include "figures.h"
 
+#include "clippeddecode.h"
+
 #include "windowdriving.h"
 #include "windowtesting.h"
 
@@ -37,6 +39,8 @@ using windowtesting::thumbnail;
 using windowtesting::timer;
 
 namespace figures {
+
+using bench::ratioRow;
 
 namespace {
 
@@ -76,20 +80,6 @@ void checkCell(const MainWindow &window, QSize expected, const QString &what)
                         .arg(expected.width())
                         .arg(expected.height()));
     }
-}
-
-// The row of a figure measured in pairs: measured[i] and baseline[i] were taken one right after the other.
-// The ratio is the median of the pairs' ratios, so that a slow spell of the machine, which falls on both
-// of a pair, cancels out; the two medians are shown beside it.
-bench::Row ratioRow(const QString &figure, const std::vector<double> &measured,
-    const std::vector<double> &baseline, double limit, QString (*format)(double))
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < measured.size() && i < baseline.size(); ++i)
-        ratios.push_back(measured[i] / baseline[i]);
-    const double ratio = bench::median(ratios);
-    return {figure, format(bench::median(measured)), format(bench::median(baseline)),
-        bench::formatRatio(ratio), u"≤ %1"_s.arg(limit, 0, 'f', 2), ratio <= limit, int(measured.size())};
 }
 
 // Notes the first paint of the cell view after the watch begins that shows a cell of the wanted size:
@@ -134,20 +124,19 @@ void settleOrFail(const MainWindow &window)
         bench::fail(u"the window did not settle within two minutes"_s);
 }
 
-// `other` is a picture of another cell size, dropped before each measured drop.
-bench::Row dropRow(const QString &figure, const QString &path, const QString &other, int runs, double limit)
+// `other` is a picture of another cell size, dropped before each measured drop; `baseline` is timed beside
+// each drop (a decode of the whole file, or of its first cell).
+bench::Row dropRow(const QString &figure, const QString &path, const QString &other, int runs, double limit,
+    const std::function<void()> &baseline)
 {
     auto window = shownWindow();
     const QSize cell = expectedCell(path, 4, 4); // the grid boxes start at 4 and 4
     std::vector<double> drops, decodes;
-    // The decoded picture is kept until the next decode replaces it, as the window keeps its picture until
-    // the next drop: both free one picture within each measurement.
-    QImage decoded;
     for (int i = 0; i < Warmups + runs; ++i) {
         double decode = 0, drop = 0;
         const auto measureDecode = [&] {
             const qint64 start = nowNs();
-            decoded = bareDecode(path);
+            baseline();
             decode = msSince(start);
         };
         const auto measureDrop = [&] {
@@ -229,13 +218,33 @@ void checkWholeCellVisible(const MainWindow &window, const QString &what)
 
 QList<bench::Row> dropToFirstCell(const inputs::Files &files)
 {
+    // The decoded picture is kept until the next decode replaces it, as the window keeps its picture until
+    // the next drop: both free one picture within each measurement.
+    QImage decoded;
+    const auto wholeDecode = [&decoded](const QString &path) {
+        return [&decoded, path] {
+            decoded = bareDecode(path);
+        };
+    };
+    const auto cellDecode = [&decoded](const QString &path) {
+        const QRect cell(QPoint(), expectedCell(path, 4, 4));
+        return [&decoded, path, cell] {
+            decoded = clippedDecode(path, cell);
+            if (decoded.height() != cell.height())
+                bench::fail(u"libjpeg-turbo could not decode the first cell of %1"_s.arg(path));
+        };
+    };
     return {
-        dropRow(
-            u"1 drop → first cell painted, 24 MP JPEG 4×4, vs decode"_s, files.photo, files.burst, 21, 0.5),
+        dropRow(u"1 drop → first cell painted, 24 MP JPEG 4×4, vs decode"_s, files.photo, files.burst, 21,
+            0.5, wholeDecode(files.photo)),
+        dropRow(u"1 drop → first cell painted, 24 MP JPEG 4×4, vs clipped decode of the cell"_s, files.photo,
+            files.burst, 21, 1.15, cellDecode(files.photo)),
+        dropRow(u"1 drop → first cell painted, 100 MP JPEG 4×4, vs clipped decode of the cell"_s,
+            files.hundred, files.burst, 11, 1.15, cellDecode(files.hundred)),
         dropRow(u"1 drop → first cell painted, 16384×1024 PNG strip, vs decode"_s, files.strip, files.burst,
-            21, 1.10),
+            21, 1.10, wholeDecode(files.strip)),
         dropRow(u"1 drop → first cell painted, 640×480 JPEG burst, vs decode"_s, files.burst, files.cell, 41,
-            1.10),
+            1.10, wholeDecode(files.burst)),
     };
 }
 
@@ -474,6 +483,8 @@ int runChild(const QStringList &arguments)
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
+    if (mode == u"one-processor") // one-processor FILE CELLS: the whole picture shown, cut CELLS x CELLS
+        return runOneProcessorChild(path, arguments.value(2).toInt());
     if (mode == u"memory-bare") {
         // Decodes the picture and shows it in a window of the main window's size.
         windowdriving::PictureWidget window(bareDecode(path));

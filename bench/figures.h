@@ -32,6 +32,12 @@ namespace figures {
 // in the window's font.
 [[nodiscard]] QList<bench::Row> startUp();
 
+// From the drop of the 24 MP picture to the whole of it shown, in a process on one processor, cut 4 x 4
+// against cut 1 x 1: the first cell's early decode must not make the whole picture later.
+[[nodiscard]] QList<bench::Row> wholePictureOnOneProcessor(const inputs::Files &files);
+// The child of that figure: the time from the drop to the window settled, cut `cells` x `cells`.
+[[nodiscard]] int runOneProcessorChild(const QString &path, int cells);
+
 // The measurements taken in a process of their own: `arguments` are the mode and its file. Returns the
 // exit code of the child.
 [[nodiscard]] int runChild(const QStringList &arguments);

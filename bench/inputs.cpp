@@ -161,6 +161,8 @@ Files make(const QString &folder)
     }
     files.cell = dir.filePath(u"cell-1500x1000.jpg"_s);
     save(photo.copy(0, 0, 1500, 1000), files.cell, 90);
+    files.hundred = dir.filePath(u"photo-12000x8000.jpg"_s);
+    save(photo.scaled(12000, 8000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), files.hundred, 90);
 
     // Sixteen frames of a camera panning over the scene.
     QImage burst(640, 480, QImage::Format_RGB32);

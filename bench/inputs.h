@@ -11,6 +11,7 @@ struct Files
 {
     QString photo; // 6000 x 4000 JPEG of photographic content, 24 megapixels
     QStringList photos; // three such JPEGs, for playback through 24 MP files
+    QString hundred; // 12000 x 8000 JPEG of the same scene, 96 megapixels
     QString cell; // 1500 x 1000 JPEG: one cell of the photo's 4 x 4 grid, as a picture of its own
     QString strip; // 16384 x 1024 PNG sprite strip with transparency, 16 frames of 1024 x 1024
     QString burst; // 640 x 480 JPEG, a 4 x 4 burst of 160 x 120 frames

@@ -5,12 +5,14 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
                 qt6-image-formats-plugins libgl-dev fonts-ipafont-gothic
-                libgif-dev libimagequant-dev libwebp-dev)
+                libgif-dev libimagequant-dev libwebp-dev libjpeg62-turbo-dev)
+# What running the window needs beside the libraries (the window's tests as well): Qt's Japanese texts.
+run_packages=(qt6-translations-l10n)
 test_packages=(xvfb xdotool openbox x11-utils
                libxcb1-dev clang libclang-rt-14-dev mingw-w64 g++-mingw-w64-x86-64 wine wine64
                desktop-file-utils appstream dpkg-dev libxml2-utils man-db groff-base)
 
-packages=("${build_packages[@]}")
+packages=("${build_packages[@]}" "${run_packages[@]}")
 [ "${1:-build}" = test ] && packages+=("${test_packages[@]}")
 
 missing=()

@@ -21,7 +21,8 @@ const QString ExportOption = u"export"_s;
 const QString FormatOption = u"format"_s;
 const QString AnimationOption = u"animation"_s;
 
-// The keys of the window, for --help (the man page and the README list the same).
+// The keys of the window and the cell view's context menu, for --help (the man page and the README list
+// the same).
 const QString Keys = uR"(
 Keys in the window (they work while a box has the focus, too):
   Page Down, Page Up            the next, the previous cell
@@ -30,12 +31,21 @@ Keys in the window (they work while a box has the focus, too):
   Ctrl+Home                     the first file
   Ctrl+P, Esc                   play, stop
   F11                           full screen
-  Ctrl+wheel, Ctrl++, Ctrl+-    zoom in, out
-  Ctrl+0                        the cell at its own size (1:1)
+  Ctrl+wheel                    zoom in, out
   double-click on the cell      fit the cell to the frame, or back to 1:1
-  Ctrl+C                        copy the cell shown
-  Ctrl+S                        save the cell shown
-  Ctrl+Shift+S                  save every cell of the file as numbered files
+  Ctrl+C                        copy the cell shown (in a box with text selected: the text)
+A cell larger than its frame is moved by dragging it, or by the arrow keys while the cell has the focus.
+
+The cell's context menu (right click), each entry with its key:
+  画像をｺﾋﾟｰ              Ctrl+C          copy the cell shown, as a picture
+  画像を保存...           Ctrl+S          save the cell shown (PNG, JPEG or WebP)
+  全ての画像を保存...     Ctrl+Shift+S    save every cell of the file as numbered files (name_01 ...)
+  ｱﾆﾒｰｼｮﾝとして保存...    no key          save the cells as a looping animation (GIF or WebP)
+  分割数を検出            no key          find the grid in the picture and write it into the boxes
+  拡大                    Ctrl++, Ctrl+=  zoom in
+  縮小                    Ctrl+-          zoom out
+  等倍                    Ctrl+0          the cell at its own size (1:1)
+  ﾌﾚｰﾑに合わせる          double-click    fit the cell to the frame, or back to 1:1
 )"_s;
 
 void addOptions(QCommandLineParser &parser)
@@ -56,16 +66,21 @@ void addOptions(QCommandLineParser &parser)
             u"SECONDS"_s},
         {ExportOption,
             u"Write the cells of every readable FILE into the folder DIR as numbered pictures "
-            u"(name_01.png ...), without a window. Existing files are never replaced."_s,
+            u"(name_01.png ...), without a window. Existing files are never replaced: when a name to "
+            u"write exists already, or two files would write the same name, nothing is written. A file "
+            u"that cannot be read or cut is passed over, and the exit status is then 1."_s,
             u"DIR"_s},
         {FormatOption, u"With --export: the cells' format, png (the default), jpg or webp."_s, u"FORMAT"_s},
         {AnimationOption,
-            u"With --export: the cells of the one FILE also as a looping animation, GIF or WebP by the "
-            u"name's suffix."_s,
+            u"The cells of the one FILE as a looping animation, GIF or WebP by the name's suffix, without "
+            u"a window; with --export, beside the numbered cells."_s,
             u"OUT"_s},
     });
-    parser.addPositionalArgument(
-        u"files"_s, u"Picture files to show, as if dropped on the window."_s, u"[FILE...]"_s);
+    parser.addPositionalArgument(u"files"_s,
+        u"Picture files to show, as if dropped on the window. A folder stands for the pictures in it "
+        u"(not its sub-folders), in name order with numbers by their value (b1, b2, b10). A name that "
+        u"does not exist or cannot be read is told on stderr and left out."_s,
+        u"[FILE...]"_s);
 }
 
 // Each argument as text for the parser. One whose bytes are no text in the locale's encoding gets a NUL
@@ -207,18 +222,23 @@ CommandLine parse(const QList<QByteArray> &arguments, const QByteArray &workingD
         line.files.append({path, QFile::decodeName(path)});
     }
 
-    if (!parser.isSet(ExportOption)) {
-        if (parser.isSet(FormatOption) || parser.isSet(AnimationOption))
-            return failed(u"--format and --animation go with --export DIR."_s);
+    const bool cells = parser.isSet(ExportOption);
+    const bool animation = parser.isSet(AnimationOption);
+    if (!cells && parser.isSet(FormatOption))
+        return failed(u"--format goes with --export DIR."_s);
+    if (!cells && !animation)
         return line;
-    }
     line.action = CommandLine::Action::Export;
-    const QString folder = parser.value(ExportOption);
-    if (folder != plainText(folder) || folder.isEmpty())
-        return failed(u"The folder of --export must be named in text of this system's encoding."_s);
-    line.exportFolder = folder;
-    if (line.files.isEmpty())
-        return failed(u"--export needs the picture files to cut: sorvane --export DIR FILE..."_s);
+    if (cells) {
+        const QString folder = parser.value(ExportOption);
+        if (folder != plainText(folder) || folder.isEmpty())
+            return failed(u"The folder of --export must be named in text of this system's encoding."_s);
+        line.exportFolder = folder;
+    }
+    if (line.files.isEmpty()) {
+        return failed(cells ? u"--export needs the picture files to cut: sorvane --export DIR FILE..."_s
+                            : u"--animation needs the picture file to cut: sorvane --animation OUT FILE"_s);
+    }
     if (parser.isSet(FormatOption)) {
         const QString name = plainText(parser.value(FormatOption));
         const std::optional<CellExport::Format> format = CellExport::formatNamed(name);

@@ -21,7 +21,8 @@ struct CommandLine
     Action action = Action::Window;
     QString error; // with Action::Error: what is wrong, for stderr
 
-    // The files named, in order, as a drop of them lists them: absolute paths, by the bytes they came as.
+    // The names given, in order, as a drop of them lists them: absolute paths, by the bytes they came as.
+    // Folders among them and names of nothing are resolved where the files are read (namedfiles).
     QList<ListedFile> files;
     // --grid COLUMNSxROWS: the texts for the column box and the row box, as they were given.
     std::optional<QString> columnsText;
@@ -29,8 +30,9 @@ struct CommandLine
     bool detectGrid = false; // --grid auto
     std::optional<QString> intervalText; // --interval, the interval box's text
 
-    // --export DIR [--format] [--animation]
-    QString exportFolder;
+    // --export DIR [--format] [--animation OUT], or --animation OUT alone
+    QString exportFolder; // empty: no cells are written, only the animation
+
     CellExport::Format format = CellExport::Format::Png;
     QString animationPath; // empty: no animation
     AnimationWriter::Format animationFormat = AnimationWriter::Format::Gif;

@@ -1,17 +1,21 @@
 #include "app/headlessexport.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <optional>
 
 #include "app/commandline.h"
-#include "playback/intervalreading.h"
+#include "detection/griddetection.h"
 #include "export/animationwriter.h"
 #include "export/cellexport.h"
-#include "viewer/countreading.h"
 #include "export/exportfolder.h"
-#include "detection/griddetection.h"
+#include "files/droppedfiles.h"
+#include "files/namedfiles.h"
+#include "playback/intervalreading.h"
+#include "reading/filestamp.h"
 #include "reading/pictureloader.h"
+#include "viewer/countreading.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,14 +63,187 @@ QString unreadable(const ListedFile &file, PictureLoader::Status status)
     return u"%1: cannot be opened."_s.arg(file.shownPath);
 }
 
-// Checked before anything is written, so that a run that cannot end well writes nothing.
-QString animationObstacle(const QString &path, const ExportFolder &folder)
+// A file the export will write, as it was looked at before anything is written.
+struct Planned
 {
-    if (!folder.isOpen())
-        return u"The folder of %1 does not exist; nothing was written."_s.arg(path);
-    if (folder.isTaken(ExportFolder::nameOf(path)))
-        return u"%1 exists already; nothing was written."_s.arg(path);
+    ListedFile file;
+    FileStamp stamp; // just after it was read
+    int columns = 0;
+    int rows = 0;
+    QStringList cellNames; // empty when no cells are written
+    QImage picture; // kept while the pictures kept are small; null: read again to write
+};
+
+// The pictures looked at are kept for writing up to this many bytes; the others are read again.
+constexpr qint64 KeptPictureBytes = qint64(256) << 20;
+
+struct Export
+{
+    const CommandLine &line;
+    const headlessexport::Report &report;
+    BoxCounts boxes;
+    std::optional<ExportFolder> cells; // with --export
+    std::optional<ExportFolder> animation; // with --animation
+    QList<Planned> planned;
+    qint64 keptBytes = 0;
+    int failed = 0; // inputs that were named but are not exported
+
+    void fail(const QString &message)
+    {
+        report(message);
+        ++failed;
+    }
+};
+
+QString baseNameOf(const ListedFile &file)
+{
+    return QFileInfo(file.shownPath).completeBaseName();
+}
+
+// The grid the file is cut in: the boxes', or the one found in it.
+void chooseGrid(Export &run, const ListedFile &file, const QImage &picture, int &columns, int &rows)
+{
+    columns = run.boxes.columns;
+    rows = run.boxes.rows;
+    if (!run.line.detectGrid)
+        return;
+    const GridGuess guess = detectGrid(picture);
+    if (guess.sure) {
+        columns = guess.columns;
+        rows = guess.rows;
+        return;
+    }
+    run.report(
+        u"%1: the grid could not be told for sure; it is cut %2 x %3, as the boxes say."_s.arg(file.shownPath)
+            .arg(columns)
+            .arg(rows));
+}
+
+// Reads the file and finds what it will write; a file that cannot be read or cut is told and passed over.
+void plan(Export &run, const ListedFile &file)
+{
+    PictureLoader::Result loaded = PictureLoader::load(file.nativePath);
+    if (loaded.status != PictureLoader::Status::Loaded) {
+        run.fail(unreadable(file, loaded.status));
+        return;
+    }
+    Planned planned {file, stampOf(file.nativePath), 0, 0, {}, {}};
+    chooseGrid(run, file, loaded.picture, planned.columns, planned.rows);
+    const CellExport::Cut cut = CellExport::cut(loaded.picture, planned.columns, planned.rows);
+    if (!cut.error.isEmpty()) {
+        run.fail(u"%1: %2 It is passed over."_s.arg(file.shownPath, cut.error));
+        return;
+    }
+    if (run.cells)
+        planned.cellNames =
+            CellExport::numberedNames(baseNameOf(file), int(cut.cells.size()), run.line.format);
+    if (run.keptBytes + loaded.picture.sizeInBytes() <= KeptPictureBytes) {
+        run.keptBytes += loaded.picture.sizeInBytes();
+        planned.picture = std::move(loaded.picture);
+    }
+    run.planned.append(std::move(planned));
+}
+
+// Why the export cannot write every name it would: a name taken already (a link that leads nowhere
+// included), or one name for two files. Empty when nothing stands in the way.
+QString obstacle(const Export &run)
+{
+    QHash<QString, const Planned *> writers;
+    QStringList taken;
+    for (const Planned &planned : run.planned) {
+        for (const QString &name : planned.cellNames) {
+            if (const Planned *other = writers.value(name)) {
+                return u"%1 and %2 would both be written as %3; nothing was written."_s.arg(
+                    other->file.shownPath, planned.file.shownPath, run.cells->filePath(name));
+            }
+            writers.insert(name, &planned);
+            if (run.cells->isTaken(name))
+                taken.append(run.cells->filePath(name));
+        }
+    }
+    if (run.animation) {
+        const QString name = ExportFolder::nameOf(run.line.animationPath);
+        const Planned *cell =
+            run.cells && run.cells->isSameFolder(*run.animation) ? writers.value(name) : nullptr;
+        if (cell) {
+            return u"The animation and a cell of %1 would both be written as %2; nothing was written."_s.arg(
+                cell->file.shownPath, run.line.animationPath);
+        }
+        if (run.animation->isTaken(name))
+            taken.append(run.line.animationPath);
+    }
+    if (taken.size() == 1)
+        return u"%1 exists already; nothing was written."_s.arg(taken.first());
+    if (!taken.isEmpty()) {
+        return u"%1 exists already, and %2 more of the names to write; nothing was written."_s
+            .arg(taken.first())
+            .arg(taken.size() - 1);
+    }
     return {};
+}
+
+// The picture as it was looked at, or nothing when the file is no longer the one looked at.
+std::optional<QImage> pictureOf(const Planned &planned)
+{
+    if (!planned.picture.isNull())
+        return planned.picture;
+    if (stampOf(planned.file.nativePath) != planned.stamp)
+        return std::nullopt;
+    PictureLoader::Result loaded = PictureLoader::load(planned.file.nativePath);
+    if (loaded.status != PictureLoader::Status::Loaded || stampOf(planned.file.nativePath) != planned.stamp)
+        return std::nullopt;
+    return std::move(loaded.picture);
+}
+
+// Writes what was planned; false when a write failed, which ends the export.
+bool write(Export &run, const Planned &planned, int &written)
+{
+    const std::optional<QImage> picture = pictureOf(planned);
+    if (!picture) {
+        run.fail(u"%1 changed while the export ran; it was passed over."_s.arg(planned.file.shownPath));
+        return true;
+    }
+    QStringList errors;
+    if (run.cells) {
+        const ExportResult cells = CellExport::saveCells(*picture, planned.columns, planned.rows, *run.cells,
+            baseNameOf(planned.file), run.line.format, Overwrite::Refuse);
+        written += int(cells.files.size());
+        if (!cells.ok())
+            errors.append(cells.error);
+    }
+    if (run.animation && errors.isEmpty()) {
+        const ExportResult animation = AnimationWriter::write(*picture, planned.columns, planned.rows,
+            run.boxes.intervalMs, *run.animation, ExportFolder::nameOf(run.line.animationPath),
+            run.line.animationFormat, Overwrite::Refuse);
+        written += int(animation.files.size());
+        if (!animation.ok())
+            errors.append(animation.error);
+    }
+    if (errors.isEmpty())
+        return true;
+    // What the writer says of its own file; what the export as a whole wrote is said after it.
+    QString error = errors.first();
+    if (error.endsWith(u'.'))
+        error.chop(1);
+    if (const QString nothing = u"; nothing was written"_s; error.endsWith(nothing))
+        error.chop(nothing.size());
+    run.fail(written == 0
+            ? u"%1: %2; the export stopped, and nothing was written."_s.arg(planned.file.shownPath, error)
+            : u"%1: %2; the export stopped, and the %3 files written before are kept."_s
+                  .arg(planned.file.shownPath, error)
+                  .arg(written));
+    return false;
+}
+
+// Opens a folder to write into; false, told, when it cannot be.
+bool opened(const Export &run, const ExportFolder &folder, const QString &what)
+{
+    if (folder.isMissing())
+        run.report(u"The folder %1 does not exist; nothing was written."_s.arg(what));
+    else if (!folder.isOpen())
+        run.report(
+            u"The folder %1 cannot be opened: %2; nothing was written."_s.arg(what, folder.openError()));
+    return folder.isOpen();
 }
 
 } // namespace
@@ -75,74 +252,44 @@ namespace headlessexport {
 
 int run(const CommandLine &line, const Report &report)
 {
+    Export run {line, report, {}, {}, {}, {}, 0, 0};
     // Each folder is opened once: the files land in it whatever its path names while they are written.
-    const ExportFolder folder(line.exportFolder);
-    if (folder.isMissing()) {
-        report(u"The folder %1 does not exist; nothing was written."_s.arg(line.exportFolder));
-        return CommandLine::Failure;
-    }
-    if (!folder.isOpen()) {
-        report(u"The folder %1 cannot be opened: %2; nothing was written."_s.arg(
-            line.exportFolder, folder.openError()));
-        return CommandLine::Failure;
-    }
-    const bool animate = !line.animationPath.isEmpty();
-    std::optional<ExportFolder> animationFolder;
-    if (animate)
-        animationFolder.emplace(ExportFolder::folderOf(line.animationPath));
-    if (const QString obstacle =
-            animate ? animationObstacle(line.animationPath, *animationFolder) : QString();
-        !obstacle.isEmpty()) {
-        report(obstacle);
-        return CommandLine::Failure;
-    }
-    const BoxCounts boxes = typedIntoBoxes(line, report);
-
-    int exported = 0;
-    for (const ListedFile &file : line.files) {
-        const PictureLoader::Result loaded = PictureLoader::load(file.nativePath);
-        if (loaded.status != PictureLoader::Status::Loaded) {
-            report(unreadable(file, loaded.status));
-            continue;
-        }
-        int columns = boxes.columns;
-        int rows = boxes.rows;
-        if (line.detectGrid) {
-            const GridGuess guess = detectGrid(loaded.picture);
-            if (guess.sure) {
-                columns = guess.columns;
-                rows = guess.rows;
-            } else {
-                report(u"%1: the grid could not be told for sure; it is cut %2 x %3, as the boxes say."_s
-                           .arg(file.shownPath)
-                           .arg(columns)
-                           .arg(rows));
-            }
-        }
-        if (const CellExport::Cut cut = CellExport::cut(loaded.picture, columns, rows);
-            !cut.error.isEmpty()) {
-            report(u"%1: %2"_s.arg(file.shownPath, cut.error));
-            continue;
-        }
-        const QString baseName = QFileInfo(file.shownPath).completeBaseName();
-        const ExportResult cells = CellExport::saveCells(
-            loaded.picture, columns, rows, folder, baseName, line.format, Overwrite::Refuse);
-        if (!cells.ok()) {
-            report(u"%1: %2"_s.arg(file.shownPath, cells.error));
+    if (!line.exportFolder.isEmpty()) {
+        run.cells.emplace(line.exportFolder);
+        if (!opened(run, *run.cells, line.exportFolder))
             return CommandLine::Failure;
-        }
-        if (animate) {
-            const ExportResult animation =
-                AnimationWriter::write(loaded.picture, columns, rows, boxes.intervalMs, *animationFolder,
-                    ExportFolder::nameOf(line.animationPath), line.animationFormat, Overwrite::Refuse);
-            if (!animation.ok()) {
-                report(u"%1: %2"_s.arg(file.shownPath, animation.error));
-                return CommandLine::Failure;
-            }
-        }
-        ++exported;
     }
-    return exported > 0 ? CommandLine::Success : CommandLine::Failure;
+    if (!line.animationPath.isEmpty()) {
+        run.animation.emplace(ExportFolder::folderOf(line.animationPath));
+        if (!opened(run, *run.animation, u"of %1"_s.arg(line.animationPath)))
+            return CommandLine::Failure;
+    }
+
+    const namedfiles::Listing listing =
+        namedfiles::list(line.files, namedfiles::Unreadable::LeaveOut, droppedfiles::MaxFiles);
+    for (const QString &note : listing.notes)
+        report(note);
+    run.failed = listing.leftOut + (listing.cut ? 1 : 0);
+    if (run.animation && listing.files.size() > 1) {
+        report(u"--animation makes the animation of one file; %1 pictures were found; nothing was written."_s
+                   .arg(listing.files.size()));
+        return CommandLine::Failure;
+    }
+    run.boxes = typedIntoBoxes(line, report);
+
+    // Everything is looked at, and every name checked, before the first file is written.
+    for (const ListedFile &file : listing.files)
+        plan(run, file);
+    if (const QString why = obstacle(run); !why.isEmpty()) {
+        report(why);
+        return CommandLine::Failure;
+    }
+    int written = 0;
+    for (const Planned &planned : std::as_const(run.planned)) {
+        if (!write(run, planned, written))
+            return CommandLine::Failure;
+    }
+    return run.failed == 0 && !run.planned.isEmpty() ? CommandLine::Success : CommandLine::Failure;
 }
 
 } // namespace headlessexport

@@ -1,8 +1,10 @@
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/headlessexport.h"
-#include "main_window/mainwindow.h"
 #include "app/windowstart.h"
+#include "main_window/mainwindow.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include <QApplication>
@@ -33,6 +35,11 @@ void nameApplication()
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A file that would grow past the file size limit (ulimit -f) fails its write with EFBIG, which the
+    // export reports, instead of ending the program half way with the temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The command line is read before any application object exists: only the window needs a display.
     const CommandLine line =
         commandline::parse(commandline::arguments(argc, argv), commandline::workingDirectory());
@@ -61,6 +68,14 @@ int main(int argc, char *argv[])
         return CommandLine::UsageError;
     }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Qt would abort without a display: it is said in one line instead.
+    if (const QString missing = displaycheck::missingDisplay(QProcessEnvironment::systemEnvironment());
+        !missing.isEmpty()) {
+        report(missing);
+        return CommandLine::UsageError;
+    }
+#endif
     QApplication app(qtArgc, qtArgv);
     nameApplication();
     QGuiApplication::setDesktopFileName(u"io.github.sorvane.Sorvane"_s); // matches the desktop entry

@@ -6,6 +6,7 @@
 
 #include "background/backgroundwork.h"
 #include "files/droppedfiles.h"
+#include "files/namedfiles.h"
 #include "main_window/mainwindow.h"
 #include "reading/pictureloader.h"
 
@@ -22,20 +23,48 @@ void WindowStart::start()
 {
     if (m_line.intervalText)
         m_window.typeIntoBox(MainWindow::TextBox::Interval, *m_line.intervalText);
-    if (!m_line.detectGrid) {
-        handOver(std::nullopt);
-        return;
-    }
+    if (m_line.columnsText)
+        m_window.typeIntoBox(MainWindow::TextBox::Columns, *m_line.columnsText);
+    if (m_line.rowsText)
+        m_window.typeIntoBox(MainWindow::TextBox::Rows, *m_line.rowsText);
     if (m_line.files.isEmpty()) {
-        m_report(u"--grid auto: no file was named to find the grid in."_s);
-        handOver(std::nullopt);
+        if (m_line.detectGrid)
+            m_report(u"--grid auto: no file was named to find the grid in."_s);
+        Q_EMIT finished();
         return;
     }
     QCoreApplication::instance()->installEventFilter(this);
-    // The window's thread never waits on a file: the guess is read elsewhere and handed back as an event,
-    // unless the start has gone by then.
-    // It runs beside the window's own readings (a drop made meanwhile is read at once), and is cancelled
-    // with them.
+    // The window's thread never waits on a file: what the names stand for is found elsewhere (a folder
+    // may be slow to list) and handed back as an event, unless the start has gone by then.
+    m_window.work().start(BackgroundWork::Kind::Helper,
+        [self = QPointer<WindowStart>(this), names = m_line.files,
+            cancelled = m_window.work().flag(BackgroundWork::Kind::Helper)] {
+            const namedfiles::Listing listing = namedfiles::list(
+                names, namedfiles::Unreadable::LeaveOut, droppedfiles::MaxFiles, cancelled.get());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, listing] {
+                    if (self)
+                        self->listed(listing);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void WindowStart::listed(const namedfiles::Listing &listing)
+{
+    for (const QString &note : listing.notes)
+        m_report(note);
+    m_line.files = listing.files;
+    if (m_dropSeen || m_line.files.isEmpty() || !m_line.detectGrid) {
+        if (m_line.detectGrid && m_line.files.isEmpty() && !m_dropSeen)
+            m_report(u"--grid auto: none of the names is a picture that can be read; the boxes keep their "
+                     u"counts."_s);
+        handOver(std::nullopt);
+        return;
+    }
+    // The guess runs beside the window's own readings (a drop made meanwhile is read at once), and is
+    // cancelled with them.
     m_window.work().start(BackgroundWork::Kind::Export,
         [self = QPointer<WindowStart>(this), files = m_line.files,
             cancelled = m_window.work().flag(BackgroundWork::Kind::Reading)] {
@@ -74,28 +103,22 @@ WindowStart::Guess WindowStart::guessFromFirstReadable(
 
 void WindowStart::handOver(const std::optional<Guess> &guess)
 {
-    if (guess) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        if (m_dropSeen) {
-            Q_EMIT finished();
-            return;
-        }
-        if (guess->file.isEmpty()) {
-            m_report(u"--grid auto: none of the files is a picture that can be read; the boxes keep their "
-                     u"counts."_s);
-        } else if (!guess->grid.sure) {
-            m_report(
-                u"--grid auto: the grid of %1 could not be told for sure; the boxes keep their counts."_s.arg(
-                    guess->file));
-        } else {
-            m_window.typeIntoBox(MainWindow::TextBox::Columns, QString::number(guess->grid.columns));
-            m_window.typeIntoBox(MainWindow::TextBox::Rows, QString::number(guess->grid.rows));
-        }
-    } else {
-        if (m_line.columnsText)
-            m_window.typeIntoBox(MainWindow::TextBox::Columns, *m_line.columnsText);
-        if (m_line.rowsText)
-            m_window.typeIntoBox(MainWindow::TextBox::Rows, *m_line.rowsText);
+    QCoreApplication::instance()->removeEventFilter(this);
+    // A drop made meanwhile is what the user wants now: the command line's files and grid give way to it.
+    if (m_dropSeen) {
+        Q_EMIT finished();
+        return;
+    }
+    if (guess && guess->file.isEmpty()) {
+        m_report(
+            u"--grid auto: none of the files is a picture that can be read; the boxes keep their counts."_s);
+    } else if (guess && !guess->grid.sure) {
+        m_report(
+            u"--grid auto: the grid of %1 could not be told for sure; the boxes keep their counts."_s.arg(
+                guess->file));
+    } else if (guess) {
+        m_window.typeIntoBox(MainWindow::TextBox::Columns, QString::number(guess->grid.columns));
+        m_window.typeIntoBox(MainWindow::TextBox::Rows, QString::number(guess->grid.rows));
     }
     if (!m_line.files.isEmpty())
         m_window.openFiles(m_line.files);

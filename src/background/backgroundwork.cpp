@@ -1,14 +1,35 @@
 #include "background/backgroundwork.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+namespace {
+
+int usableProcessors()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
+} // namespace
 
 BackgroundWork::BackgroundWork()
     : m_reading(new QThreadPool)
     , m_helpers(new QThreadPool)
     , m_exports(new QThreadPool)
+    , m_processors(usableProcessors())
 {
     m_reading->setMaxThreadCount(1); // one decode of the largest picture at a time: 1 GiB and its copy
     m_helpers->setMaxThreadCount(3);

@@ -44,6 +44,9 @@ public:
     bool finish(int exportGraceMs = 500, int totalMs = 700);
     // Whether any job is still at work.
     [[nodiscard]] bool isBusy() const;
+    // The processors this process may run on (its affinity, as `taskset` sets it), taken once at the
+    // start: work beside a reading pays only where a processor is there to do it.
+    [[nodiscard]] int processors() const { return m_processors; }
 
 private:
     [[nodiscard]] QThreadPool &pool(Kind kind) const;
@@ -54,4 +57,5 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<Kind, std::weak_ptr<std::atomic_bool>>> m_flags;
     bool m_finished = false;
+    int m_processors;
 };

@@ -19,8 +19,9 @@ inline int difference(const uchar *a, const uchar *b)
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) + std::abs(a[3] - b[3]);
 }
 
-// The picture's lines as premultiplied ARGB. The formats the loader gives are read in place; any other is
-// converted a line at a time, so that no copy of the whole picture is ever made.
+// The picture's lines as premultiplied ARGB. Opaque pictures as the loader holds them are read in place;
+// any other, the loader's pictures with alpha among them (held unpremultiplied), is converted a line at a
+// time, so that no copy of the whole picture is ever made.
 class ScanLines
 {
 public:

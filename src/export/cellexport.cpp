@@ -4,8 +4,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "viewer/countreading.h"
 #include "export/exportfolder.h"
+#include "viewer/countreading.h"
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +111,15 @@ QString CellExport::numberedName(const QString &baseName, int index, int count, 
     return name + u'_' + u"%1"_s.arg(index + 1, width, 10, QChar(u'0')) + u'.' + suffix(format);
 }
 
+QStringList CellExport::numberedNames(const QString &baseName, int count, Format format)
+{
+    QStringList names;
+    names.reserve(count);
+    for (int index = 0; index < count; ++index)
+        names.append(numberedName(baseName, index, count, format));
+    return names;
+}
+
 EncodedFile CellExport::encode(const QImage &cell, Format format)
 {
     const QString missing = missingWriter(format);
@@ -145,11 +154,10 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     const Cut cut = CellExport::cut(picture, columns, rows);
     if (!cut.error.isEmpty())
         return {{}, cut.error};
-    QStringList names;
-    for (int index = 0; index < cut.cells.size(); ++index) {
-        names.append(numberedName(baseName, index, int(cut.cells.size()), format));
-        if (overwrite == Overwrite::Refuse && folder.isTaken(names.last()))
-            return {{}, u"%1 exists already; nothing was written."_s.arg(folder.filePath(names.last()))};
+    const QStringList names = numberedNames(baseName, int(cut.cells.size()), format);
+    for (const QString &name : names) {
+        if (overwrite == Overwrite::Refuse && folder.isTaken(name))
+            return {{}, u"%1 exists already; nothing was written."_s.arg(folder.filePath(name))};
     }
     const QString missing = missingWriter(format);
     if (!missing.isEmpty())

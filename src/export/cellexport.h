@@ -36,6 +36,8 @@ public:
     // zeros to the width of count and to at least 2 digits. Separators in the base name become "_", so
     // that the name stays in the folder it is put in; an empty base name becomes "cell".
     [[nodiscard]] static QString numberedName(const QString &baseName, int index, int count, Format format);
+    // The names of all count cells, in order.
+    [[nodiscard]] static QStringList numberedNames(const QString &baseName, int count, Format format);
 
     // A cell as a file of the format in memory. JPEG has no transparency: a cell with some is laid on white.
     [[nodiscard]] static EncodedFile encode(const QImage &cell, Format format);

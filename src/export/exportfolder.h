@@ -37,6 +37,8 @@ public:
     [[nodiscard]] QString filePath(const QString &name) const;
     // True when something stands at the name in the folder, a link that leads nowhere included.
     [[nodiscard]] bool isTaken(const QString &name) const;
+    // True when both are open and are the one folder, however their paths name it.
+    [[nodiscard]] bool isSameFolder(const ExportFolder &other) const;
 
     // Writes the file of that name, a single path component. What stands at the name is left as it is
     // unless it may be replaced, and only a regular file is replaced.

@@ -137,6 +137,16 @@ bool ExportFolder::isTaken(const QString &name) const
     return isOpen() && ::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool ExportFolder::isSameFolder(const ExportFolder &other) const
+{
+    struct stat mine
+    { };
+    struct stat theirs
+    { };
+    return isOpen() && other.isOpen() && ::fstat(m_fd, &mine) == 0 && ::fstat(other.m_fd, &theirs) == 0
+        && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 bool ExportFolder::remove(const QString &name) const
 {
     return isOpen() && isFileName(name) && ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;

@@ -47,6 +47,15 @@ bool ExportFolder::isTaken(const QString &name) const
     return isOpen() && (info.exists() || info.isSymLink());
 }
 
+bool ExportFolder::isSameFolder(const ExportFolder &other) const
+{
+    const auto canonical = [](const QString &path) {
+        return QFileInfo(path.isEmpty() ? u"."_s : path).canonicalFilePath();
+    };
+    return isOpen() && other.isOpen()
+        && canonical(m_path).compare(canonical(other.m_path), Qt::CaseInsensitive) == 0;
+}
+
 bool ExportFolder::remove(const QString &name) const
 {
     return isOpen() && isFileName(name) && QFile::remove(filePath(name));

@@ -2,6 +2,8 @@
 
 #include "diagnostics/logcategories.h"
 #include "files/droppedfiles.h"
+#include "files/readingstate.h"
+#include "intents/intentqueue.h"
 #include "viewer/gridmodel.h"
 #include "viewer/viewermodel.h"
 
@@ -22,18 +24,19 @@ QString searchProgress(int fileNumber, int files)
 
 } // namespace
 
-FileListModel::FileListModel(ViewerModel &viewer, GridModel &grid, PictureSource &source, QObject *parent)
+FileListModel::FileListModel(
+    ViewerModel &viewer, GridModel &grid, PictureSource &source, IntentQueue &intents, QObject *parent)
     : QObject(parent)
     , m_viewer(viewer)
     , m_grid(grid)
     , m_source(source)
+    , m_intents(intents)
 { }
 
 FileListModel::~FileListModel()
 {
-    if (m_step)
-        m_source.cancel(std::exchange(m_step, std::nullopt)->reading);
-    cancelReadAhead();
+    cancelSourceReading();
+    dropReadAhead();
 }
 
 void FileListModel::showPath()
@@ -43,7 +46,7 @@ void FileListModel::showPath()
     Q_EMIT statusTextChanged(m_statusText);
 }
 
-PictureSource::Request FileListModel::request(Direction direction) const
+PictureSource::Request FileListModel::stepRequest(Direction direction) const
 {
     const ViewerState &state = m_viewer.state();
     // Every file taken is cut from its first cell with the grid of the boxes.
@@ -52,16 +55,16 @@ PictureSource::Request FileListModel::request(Direction direction) const
 
 void FileListModel::takeDrop(QList<ListedFile> files)
 {
-    m_viewer.intents().post([this, files = std::move(files)]() mutable {
+    m_intents.post([this, files = std::move(files)]() mutable {
         static_assert(droppedfiles::MaxFiles <= std::numeric_limits<qint16>::max());
         const bool cut = files.size() > droppedfiles::MaxFiles;
         if (cut)
             files.resize(droppedfiles::MaxFiles);
         // The new list is searched before it replaces the old one: until a file is taken, nothing changes.
-        PictureSource::Request search = request(Direction::FromStart);
+        PictureSource::Request search = stepRequest(Direction::FromStart);
         search.files = files;
         search.fileMax = qint16(files.size());
-        read(search, [this, files, cut](const PictureSource::Result &found) {
+        beginStep(search, [this, files, cut](const PictureSource::Result &found) {
             if (found.index < 0) {
                 Q_EMIT dropNotice(NothingReadable);
                 return;
@@ -70,8 +73,8 @@ void FileListModel::takeDrop(QList<ListedFile> files)
             state.FileList = files;
             state.FileMax = qint16(files.size());
             ++m_listGeneration;
-            apply(found);
-            take(qint16(found.index));
+            adoptPicture(found);
+            makeCurrent(qint16(found.index));
             if (cut)
                 Q_EMIT dropNotice(TooManyFiles);
         });
@@ -80,17 +83,17 @@ void FileListModel::takeDrop(QList<ListedFile> files)
 
 void FileListModel::firstFile()
 {
-    m_viewer.intents().post([this] {
-        read(request(Direction::FromStart), [this](const PictureSource::Result &found) {
+    m_intents.post([this] {
+        beginStep(stepRequest(Direction::FromStart), [this](const PictureSource::Result &found) {
             if (found.index < 0)
                 return;
-            apply(found);
-            take(qint16(found.index));
+            adoptPicture(found);
+            makeCurrent(qint16(found.index));
         });
     });
 }
 
-void FileListModel::take(qint16 index)
+void FileListModel::makeCurrent(qint16 index)
 {
     ViewerState &state = m_viewer.state();
     state.FileNum = index;
@@ -104,7 +107,7 @@ void FileListModel::take(qint16 index)
     }
 }
 
-void FileListModel::apply(const PictureSource::Result &found)
+void FileListModel::adoptPicture(const PictureSource::Result &found)
 {
     if (found.loaded.status != PictureLoader::Status::Loaded)
         return; // a file that could not be opened is taken with the picture held before
@@ -124,12 +127,12 @@ void FileListModel::previousFile(Done done)
 
 void FileListModel::step(Direction direction, Done done)
 {
-    read(request(direction), [this, done = std::move(done)](const PictureSource::Result &found) {
+    beginStep(stepRequest(direction), [this, done = std::move(done)](const PictureSource::Result &found) {
         if (found.index < 0) {
             done(false);
             return;
         }
-        apply(found);
+        adoptPicture(found);
         m_viewer.state().FileNum = qint16(found.index);
         showPath();
         done(true);
@@ -140,7 +143,7 @@ void FileListModel::step(Direction direction, Done done)
 // from, the cell still on screen.
 void FileListModel::showNextFile()
 {
-    m_viewer.intents().post([this] {
+    m_intents.post([this] {
         nextFile([this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
@@ -152,7 +155,7 @@ void FileListModel::showNextFile()
 
 void FileListModel::showPreviousFile()
 {
-    m_viewer.intents().post([this] {
+    m_intents.post([this] {
         previousFile([this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
@@ -162,57 +165,97 @@ void FileListModel::showPreviousFile()
     });
 }
 
-void FileListModel::read(PictureSource::Request request, Then then)
+// The one place the reading's state changes.
+void FileListModel::enter(ReadingState next)
 {
-    const quint64 token = ++m_lastToken;
-    Step step;
-    step.token = token;
-    step.request = std::move(request);
-    step.then = std::move(then);
-    m_step = std::move(step);
-    m_step->resume = m_viewer.intents().wait();
-    if (readAheadMatches(m_step->request)) {
-        useReadAhead(token);
-        return;
-    }
-    // At most the picture shown and the one being read: a read-ahead that this search makes useless goes.
-    cancelReadAhead();
-    startSearch(token);
+    Q_ASSERT_X(readingstate::isTransition(m_state, next), "FileListModel::enter", readingstate::nameOf(next));
+    qCDebug(readingLog, "%s -> %s", readingstate::nameOf(m_state), readingstate::nameOf(next));
+    m_state = next;
+    Q_ASSERT(m_step.has_value() == readingstate::hasStep(next));
+    Q_ASSERT(m_ahead.has_value() == readingstate::hasReadAhead(next));
+    Q_ASSERT(!m_ahead || m_ahead->result.has_value() == readingstate::holdsReadAheadOutcome(next));
 }
 
-void FileListModel::startSearch(quint64 token)
+// Steps.
+
+void FileListModel::beginStep(PictureSource::Request request, OnFound onFound)
 {
+    Q_ASSERT(!m_step);
+    m_step = Step {std::move(request), -1, false, std::move(onFound), {}};
+    m_step->resume = m_intents.wait();
+    if (!readAheadServes(m_step->request))
+        searchForStep();
+    else if (m_ahead->result)
+        checkReadAheadStamps();
+    else
+        waitForReadAhead();
+}
+
+void FileListModel::searchForStep()
+{
+    // At most the picture shown and the one being read: a read-ahead that this search makes useless goes.
+    dropReadAhead();
+    enter(ReadingState::Searching);
+    const quint64 token = beginSourceReading();
     PictureSource::Handlers handlers;
     handlers.reached = [this, token](int index) {
-        if (!isCurrent(token))
+        if (!isCurrentReading(token))
             return;
         m_step->progressShown = true;
         Q_EMIT dropNotice(searchProgress(index + 1, m_step->request.fileMax));
     };
     handlers.firstCell = [this, token](int index, const QImage &cell) {
-        if (!isCurrent(token) || index < 0 || index >= m_step->request.files.size())
+        if (!isCurrentReading(token) || index < 0 || index >= m_step->request.files.size())
             return;
         m_step->previewed = index;
         Q_EMIT statusTextChanged(m_step->request.files.at(index).shownPath);
         m_viewer.showPreview(cell, qint16(index), m_step->request.fileMax);
     };
     handlers.smallPicture = [this, token](int index, const QImage &picture) {
-        if (isCurrent(token) && m_step->previewed == index)
+        if (isCurrentReading(token) && m_step->previewed == index)
             m_viewer.showPreviewPicture(picture);
     };
     handlers.refused = [this, token](int index) {
-        if (!isCurrent(token) || m_step->previewed != index)
+        if (!isCurrentReading(token) || m_step->previewed != index)
             return;
         m_step->previewed = -1;
         restoreScreen();
     };
     handlers.done = [this, token](const PictureSource::Result &found) {
-        if (isCurrent(token))
-            finishStep(found);
+        if (!isCurrentReading(token))
+            return;
+        endSourceReading();
+        endStep(found);
     };
-    const quint64 reading = m_source.search(m_step->request, std::move(handlers));
-    if (isCurrent(token))
-        m_step->reading = reading;
+    noteSourceNumber(token, m_source.search(m_step->request, std::move(handlers)));
+}
+
+void FileListModel::waitForReadAhead()
+{
+    enter(ReadingState::WaitingForReadAhead); // readAheadDone() ends the step
+}
+
+void FileListModel::checkReadAheadStamps()
+{
+    // Read a while ago: a file changed on disk since is read again.
+    enter(ReadingState::CheckingStamps);
+    const quint64 token = beginSourceReading();
+    noteSourceNumber(token, m_source.check(m_ahead->result->reads, [this, token](bool unchanged) {
+        if (isCurrentReading(token))
+            stampsChecked(unchanged);
+    }));
+}
+
+void FileListModel::stampsChecked(bool unchanged)
+{
+    endSourceReading();
+    if (!unchanged) {
+        searchForStep();
+        return;
+    }
+    const PictureSource::Result found = std::move(*m_ahead->result);
+    m_ahead.reset();
+    endStep(found);
 }
 
 void FileListModel::restoreScreen()
@@ -221,10 +264,11 @@ void FileListModel::restoreScreen()
     Q_EMIT statusTextChanged(m_statusText);
 }
 
-void FileListModel::finishStep(const PictureSource::Result &found)
+void FileListModel::endStep(const PictureSource::Result &found)
 {
     Step step = std::move(*m_step);
     m_step.reset();
+    enter(ReadingState::Idle);
     // A preview stands only for the very picture taken; of a file refused or taken without a picture
     // of its own, what the record shows comes back first.
     if (step.previewed >= 0
@@ -232,97 +276,108 @@ void FileListModel::finishStep(const PictureSource::Result &found)
         restoreScreen();
     if (step.progressShown)
         Q_EMIT dropNotice(QString());
-    step.then(found);
+    step.onFound(found);
     if (!m_previous.isNull())
         m_source.release(std::exchange(m_previous, {}));
-    startReadAhead();
+    readAheadIfPlaying();
     step.resume();
 }
 
-bool FileListModel::readAheadMatches(const PictureSource::Request &request) const
+// The read-ahead.
+
+bool FileListModel::readAheadServes(const PictureSource::Request &request) const
 {
     return m_ahead && request.direction == Direction::Forward && m_ahead->listGeneration == m_listGeneration
         && m_ahead->from == request.fileNum;
 }
 
-void FileListModel::useReadAhead(quint64 token)
-{
-    if (!m_ahead->result) {
-        m_ahead->waitingStep = token; // readAheadDone() goes on
-        return;
-    }
-    // Read a while ago: a file changed on disk since is read again.
-    const quint64 reading = m_source.check(m_ahead->result->reads, [this, token](bool unchanged) {
-        if (!isCurrent(token))
-            return;
-        m_step->reading = 0;
-        if (unchanged && m_ahead && m_ahead->result) {
-            const PictureSource::Result found = std::move(*m_ahead->result);
-            m_ahead.reset();
-            finishStep(found);
-        } else {
-            cancelReadAhead();
-            startSearch(token);
-        }
-    });
-    if (isCurrent(token))
-        m_step->reading = reading;
-}
-
-void FileListModel::startReadAhead()
+void FileListModel::readAheadIfPlaying()
 {
     if (!m_readingAhead || !m_hasFile || m_step)
         return;
-    PictureSource::Request next = request(Direction::Forward);
+    PictureSource::Request next = stepRequest(Direction::Forward);
     next.firstCell.reset();
-    if (readAheadMatches(next))
+    if (readAheadServes(next))
         return;
     qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
-    cancelReadAhead();
-    const quint64 token = ++m_lastToken;
-    m_ahead = ReadAhead {token, 0, m_listGeneration, next.fileNum, std::nullopt, 0};
+    dropReadAhead();
+    m_ahead = ReadAhead {m_listGeneration, next.fileNum, std::nullopt};
+    enter(ReadingState::ReadingAhead);
+    const quint64 token = beginSourceReading();
     PictureSource::Handlers handlers;
     handlers.done = [this, token](const PictureSource::Result &found) {
-        readAheadDone(token, found);
+        if (isCurrentReading(token))
+            readAheadDone(found);
     };
-    const quint64 reading = m_source.search(std::move(next), std::move(handlers));
-    if (m_ahead && m_ahead->token == token && !m_ahead->result)
-        m_ahead->reading = reading;
+    noteSourceNumber(token, m_source.search(std::move(next), std::move(handlers)));
 }
 
-void FileListModel::readAheadDone(quint64 token, const PictureSource::Result &found)
+void FileListModel::readAheadDone(const PictureSource::Result &found)
 {
-    if (!m_ahead || m_ahead->token != token)
-        return;
-    m_ahead->reading = 0;
-    if (m_ahead->waitingStep != 0 && isCurrent(m_ahead->waitingStep)) {
+    endSourceReading();
+    if (m_state == ReadingState::WaitingForReadAhead) {
         // The step came while the file was being read: it is as fresh as a search of the step's own.
         m_ahead.reset();
-        finishStep(found);
+        endStep(found);
         return;
     }
     m_ahead->result = found;
+    enter(ReadingState::HoldingReadAhead);
 }
 
-void FileListModel::cancelReadAhead()
+void FileListModel::dropReadAhead()
 {
     if (!m_ahead)
         return;
+    cancelSourceReading(); // the read-ahead's search, or the check of its stamps
     ReadAhead ahead = std::move(*m_ahead);
     m_ahead.reset();
-    if (ahead.reading != 0)
-        m_source.cancel(ahead.reading);
     if (ahead.result)
         m_source.release(std::move(ahead.result->loaded.picture));
-    if (ahead.waitingStep != 0 && isCurrent(ahead.waitingStep))
-        startSearch(ahead.waitingStep);
 }
 
 void FileListModel::setReadingAhead(bool on)
 {
     m_readingAhead = on;
-    if (on)
-        startReadAhead();
-    else
-        cancelReadAhead();
+    if (on) {
+        readAheadIfPlaying();
+        return;
+    }
+    switch (m_state) {
+    case ReadingState::Idle:
+    case ReadingState::Searching:
+        return;
+    case ReadingState::ReadingAhead:
+    case ReadingState::HoldingReadAhead:
+        dropReadAhead();
+        enter(ReadingState::Idle);
+        return;
+    case ReadingState::WaitingForReadAhead:
+    case ReadingState::CheckingStamps:
+        searchForStep(); // the step that counted on the read-ahead searches for itself
+        return;
+    }
+}
+
+// The source's readings.
+
+quint64 FileListModel::beginSourceReading()
+{
+    Q_ASSERT(m_reading.token == 0);
+    m_reading = {++m_lastToken, 0};
+    return m_reading.token;
+}
+
+void FileListModel::noteSourceNumber(quint64 token, quint64 number)
+{
+    // A source that answers before it returns has ended the reading already.
+    if (isCurrentReading(token))
+        m_reading.number = number;
+}
+
+void FileListModel::cancelSourceReading()
+{
+    if (m_reading.number != 0)
+        m_source.cancel(m_reading.number);
+    m_reading = {};
 }

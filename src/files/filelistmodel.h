@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/picturesource.h"
+#include "files/readingstate.h"
 #include "viewer/viewerstate.h"
 
 #include <QObject>
@@ -9,12 +10,13 @@
 #include <optional>
 
 class GridModel;
+class IntentQueue;
 class ViewerModel;
 
 // The file list's rules: the dropped files, and the current file among them. After a drop or a reset the
 // first readable file is shown from its first cell; the file buttons and playback step forward and back,
 // passing over files that are no pictures. It reads files through a picture source, which may read them
-// off the window's thread: an intent that reads holds back the intents behind it in the viewer's queue
+// off the window's thread: an intent that reads holds back the intents behind it in the window's queue
 // until its file is taken, and meanwhile the first cell of the file being read may show as a preview.
 // While playing, it reads the next file ahead. It reads no widget.
 class FileListModel : public QObject
@@ -22,10 +24,11 @@ class FileListModel : public QObject
     Q_OBJECT
 
 public:
-    FileListModel(ViewerModel &viewer, GridModel &grid, PictureSource &source, QObject *parent = nullptr);
+    FileListModel(ViewerModel &viewer, GridModel &grid, PictureSource &source, IntentQueue &intents,
+        QObject *parent = nullptr);
     ~FileListModel() override;
 
-    // Intents, in the viewer's queue.
+    // Intents, in the window's queue.
     // Shows the first readable one of the dropped files, which then replace the list. A drop of which no
     // file can be taken changes nothing; a notice says so, and says when a drop had more files than the
     // list holds (the first ones are kept). A drop that comes while an earlier one is read waits for it:
@@ -60,57 +63,79 @@ Q_SIGNALS:
     void dropNotice(const QString &text);
 
 private:
-    using Then = std::function<void(const PictureSource::Result &result)>;
+    using OnFound = std::function<void(const PictureSource::Result &result)>;
 
-    // The reading the running intent waits for.
+    // The step's reading: what it asks, what it has shown meanwhile, and what follows its outcome.
     struct Step
     {
-        quint64 token = 0; // tells this step's answers from those of a reading cancelled
-        quint64 reading = 0; // the source's search or check under way
         PictureSource::Request request;
         int previewed = -1; // the entry whose first cell is on screen
         bool progressShown = false;
-        Then then;
+        OnFound onFound;
         std::function<void()> resume;
     };
-    // The search forward from FileNum, done before playback needs it.
+    // The read-ahead: where it started, in which list, and its outcome once it has come.
     struct ReadAhead
     {
-        quint64 token = 0;
-        quint64 reading = 0;
         quint64 listGeneration = 0;
         qint16 from = 0;
         std::optional<PictureSource::Result> result;
-        quint64 waitingStep = 0;
+    };
+    // The reading of the source under way: its token tells its answers from those of a reading that has
+    // ended or was cancelled, its number is the source's, for cancel().
+    struct SourceReading
+    {
+        quint64 token = 0;
+        quint64 number = 0;
     };
 
-    [[nodiscard]] PictureSource::Request request(PictureSource::Direction direction) const;
-    void read(PictureSource::Request request, Then then);
-    void startSearch(quint64 token);
-    void finishStep(const PictureSource::Result &result);
-    [[nodiscard]] bool isCurrent(quint64 token) const { return m_step && m_step->token == token; }
+    // The one place the reading's state (files/readingstate.h) changes.
+    void enter(ReadingState next);
+
+    // Steps.
+    [[nodiscard]] PictureSource::Request stepRequest(PictureSource::Direction direction) const;
+    void beginStep(PictureSource::Request request, OnFound onFound);
+    void searchForStep();
+    void waitForReadAhead();
+    void checkReadAheadStamps();
+    void stampsChecked(bool unchanged);
+    void endStep(const PictureSource::Result &found);
     void restoreScreen();
 
-    [[nodiscard]] bool readAheadMatches(const PictureSource::Request &request) const;
-    void useReadAhead(quint64 token);
-    void startReadAhead();
-    void readAheadDone(quint64 token, const PictureSource::Result &result);
-    void cancelReadAhead();
+    // The read-ahead.
+    [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
+    void readAheadIfPlaying();
+    void readAheadDone(const PictureSource::Result &found);
+    void dropReadAhead();
 
+    // The source's readings.
+    [[nodiscard]] quint64 beginSourceReading();
+    void noteSourceNumber(quint64 token, quint64 number);
+    [[nodiscard]] bool isCurrentReading(quint64 token) const
+    {
+        return token != 0 && m_reading.token == token;
+    }
+    void endSourceReading() { m_reading = {}; }
+    void cancelSourceReading();
+
+    // What a step that takes a file changes.
     void step(PictureSource::Direction direction, Done done);
-    void apply(const PictureSource::Result &result);
-    void take(qint16 index);
+    void adoptPicture(const PictureSource::Result &found);
+    void makeCurrent(qint16 index);
     void showPath();
 
     ViewerModel &m_viewer;
     GridModel &m_grid;
     PictureSource &m_source;
+    IntentQueue &m_intents;
     bool m_hasFile = false;
     QString m_statusText;
     QImage m_previous; // the picture a take replaced, let go once nothing shows it
     quint64 m_lastToken = 0;
     quint64 m_listGeneration = 0;
-    std::optional<Step> m_step;
-    std::optional<ReadAhead> m_ahead;
+    ReadingState m_state = ReadingState::Idle;
+    std::optional<Step> m_step; // in the states with a step
+    std::optional<ReadAhead> m_ahead; // in the states with a read-ahead
+    SourceReading m_reading;
     bool m_readingAhead = false;
 };

@@ -153,21 +153,23 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverReached(id, index); });
         }
         gate.reset();
-        if (!request.firstCell || work.cancelled->load())
+        // On one processor the whole picture is the only work worth doing: a first cell decoded apart
+        // would make it later.
+        if (!request.firstCell || work.owner->processors() < 2 || work.cancelled->load())
             return;
-        const std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
+        std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
         if (!plan)
             return;
         gate = std::make_shared<Gate>();
-        // The cell of a small picture is decoded before the picture, which takes a few milliseconds more;
-        // that of a large one beside it.
-        if (plan->small.isEmpty()) {
-            runFirstCell(work, index, file.nativePath, *plan, gate);
+        // The cell is decoded before the picture, on this thread: beside the whole picture's decode, which
+        // fills the processor's caches, it would take half as long again. The reduced picture for the
+        // thumbnail, where the picture is large, is decoded beside the whole, on a third processor.
+        if (!runFirstCell(work, index, file.nativePath, *plan, gate) || plan->small.isEmpty()
+            || work.owner->processors() < 3)
             return;
-        }
         work.owner->start(
             BackgroundWork::Kind::Helper, [work, index, path = file.nativePath, plan = *plan, gate] {
-                runFirstCell(work, index, path, plan, gate);
+                runSmallPicture(work, index, path, plan, gate);
             });
     };
     hooks.read = [&](int index, const PictureLoader::Result &outcome) {
@@ -195,22 +197,28 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                            ThreadedPictureSource &source) { source.deliverDone(id, result); });
 }
 
-void ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
+bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
+    const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate)
+{
+    if (work.cancelled->load())
+        return false;
+    const QImage cell = firstcell::decodeCell(path, plan, work.cancelled);
+    if (cell.isNull())
+        return false;
+    const std::lock_guard lock(gate->mutex);
+    if (!gate->open || work.cancelled->load())
+        return false;
+    work.channel->post([id = work.id, index, cell](
+                           ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
+    gate->posted = true;
+    return true;
+}
+
+void ThreadedPictureSource::runSmallPicture(const Work &work, int index, const QByteArray &path,
     const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate)
 {
     if (work.cancelled->load())
         return;
-    const QImage cell = firstcell::decodeCell(path, plan, work.cancelled);
-    if (cell.isNull())
-        return;
-    {
-        const std::lock_guard lock(gate->mutex);
-        if (!gate->open || work.cancelled->load())
-            return;
-        work.channel->post([id = work.id, index, cell](
-                               ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
-        gate->posted = true;
-    }
     const QImage small = firstcell::decodeSmall(path, plan, work.cancelled);
     if (small.isNull())
         return;

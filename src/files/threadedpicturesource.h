@@ -1,8 +1,8 @@
 #pragma once
 
 #include "background/backgroundwork.h"
-#include "reading/firstcell.h"
 #include "files/picturesource.h"
+#include "reading/firstcell.h"
 
 #include <QHash>
 #include <QObject>
@@ -55,8 +55,11 @@ private:
     };
 
     static void runSearch(const Work &work, const Request &request, const CancellableLoad &load);
-    static void runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
+    // The first cell decoded and posted; false where it was not (cancelled, refused, or the gate shut).
+    static bool runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
         const std::shared_ptr<Gate> &gate);
+    static void runSmallPicture(const Work &work, int index, const QByteArray &path,
+        const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate);
 
     void deliverReached(quint64 id, int index);
     void deliverFirstCell(quint64 id, int index, const QImage &cell);

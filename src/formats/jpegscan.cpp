@@ -3,10 +3,12 @@
 #include <QIODevice>
 
 #include "formats/bytereader.h"
+#include "formats/exiforientation.h"
 
 namespace {
 
-constexpr unsigned char SOI = 0xD8, EOI = 0xD9, SOS = 0xDA, TEM = 0x01, DHT = 0xC4, JPG = 0xC8, DAC = 0xCC;
+constexpr unsigned char SOI = 0xD8, EOI = 0xD9, SOS = 0xDA, TEM = 0x01, DHT = 0xC4, JPG = 0xC8, DAC = 0xCC,
+                        APP1 = 0xE1;
 constexpr int MaxScans = 100;
 constexpr int MaxComponents = 4;
 // Tables, comments and application data (Exif, ICC profiles, XMP): a few megabytes at the most in camera
@@ -75,6 +77,18 @@ std::optional<qint64> segmentLength(ByteReader &in)
     return length < 0 ? std::nullopt : std::optional(length);
 }
 
+std::optional<QByteArray> readBytes(ByteReader &in, qint64 count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &byte : bytes) {
+        unsigned char next = 0;
+        if (!in.next(next))
+            return std::nullopt;
+        byte = char(next);
+    }
+    return bytes;
+}
+
 bool startOfImage(ByteReader &in)
 {
     unsigned char byte = 0;
@@ -92,6 +106,7 @@ std::optional<JpegHeader> jpegHeader(QIODevice &device, qint64 headerBytes)
     if (!startOfImage(in))
         return std::nullopt;
     JpegHeader header;
+    bool app1Read = false;
     for (;;) {
         const std::optional<unsigned char> marker = nextMarker(in);
         if (!marker || *marker == 0x00 || *marker == SOI || *marker == EOI)
@@ -109,6 +124,15 @@ std::optional<JpegHeader> jpegHeader(QIODevice &device, qint64 headerBytes)
             header.size = QSize(int(frame.width), int(frame.height));
             header.components = frame.components;
             *length -= 6;
+        } else if (*marker == APP1 && !app1Read) {
+            // Only the first APP1 segment is looked at, as Qt's reader does. A segment's length is 16
+            // bits: its data takes at most 64 KiB.
+            const std::optional<QByteArray> data = readBytes(in, *length);
+            if (!data)
+                return std::nullopt;
+            app1Read = true;
+            header.orientation = exifOrientation(*data);
+            *length = 0;
         } else if (*marker == SOS) {
             unsigned char components = 0;
             if (header.frameMarker == 0 || !in.next(components))

@@ -22,14 +22,16 @@ class QIODevice;
 [[nodiscard]] std::optional<PictureBounds> jpegBounds(QIODevice &device, qint64 maxPixels);
 
 // What a JPEG says before its first scan: the start-of-frame marker (0xC0 baseline, 0xC1 extended
-// sequential, 0xC2 progressive, ...), the frame's size and components, and how many components the first
-// scan holds. The same walk of the marker segments as above, from the start of the device to the first
-// scan, over at most headerBytes; nothing when the stream is no JPEG or has no frame before its first scan.
+// sequential, 0xC2 progressive, ...), the frame's size and components, how many components the first scan
+// holds, and the orientation its first APP1 segment gives (see exiforientation.h). The same walk of the
+// marker segments as above, from the start of the device to the first scan, over at most headerBytes;
+// nothing when the stream is no JPEG or has no frame before its first scan.
 struct JpegHeader
 {
     unsigned char frameMarker = 0;
     QSize size;
     int components = 0;
     int firstScanComponents = 0;
+    int orientation = 1;
 };
 [[nodiscard]] std::optional<JpegHeader> jpegHeader(QIODevice &device, qint64 headerBytes);

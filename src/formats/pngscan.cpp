@@ -40,7 +40,7 @@ std::optional<PngHeader> pngHeader(const QByteArray &head, qint64 maxPixels)
     const quint32 width = fieldreading::bigEndian32(head, 16), height = fieldreading::bigEndian32(head, 20);
     const int depth = uchar(head[24]), colourType = uchar(head[25]);
     const int count = channels(colourType, depth);
-    // Grey of 16 bits decodes to 2 bytes a pixel; its paintable copy takes 4.
+    // Grey of 16 bits decodes to 2 bytes a pixel; its held copy takes 4.
     const int bytesPerPixel = depth == 16 && colourType != 0 ? 8 : 4;
     if (count == 0 || !pictureFits(width, height, bytesPerPixel, maxPixels))
         return std::nullopt;

@@ -105,7 +105,7 @@ private:
     bool m_little = false;
 };
 
-// The bytes a pixel takes decoded, or in its paintable copy: Qt's reader gives 16-bit grey as 2 bytes a
+// The bytes a pixel takes decoded, or in its held copy: Qt's reader gives 16-bit grey as 2 bytes a
 // pixel, 16-bit colour as 64-bit pixels and 32-bit samples (floating point) as 128-bit pixels.
 int bytesPerPixel(quint32 bits, quint32 samples)
 {

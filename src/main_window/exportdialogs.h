@@ -15,8 +15,10 @@ public:
     // The name has the suffix of its format; empty when the user cancelled. A file that exists was
     // confirmed to be replaced.
     virtual QString cellFile(QWidget *parent, const QString &suggested) = 0;
-    // An existing folder for the numbered files of every cell; empty when cancelled.
-    virtual QString cellFolder(QWidget *parent, const QString &start) = 0;
+    // Where the numbered files of every cell go, asked as cellFile asks: the folder of the path, the
+    // numbered names made of its base name, the format its suffix. Empty when cancelled. Nothing is
+    // confirmed: the file named is not the one written.
+    virtual QString cellFiles(QWidget *parent, const QString &suggested) = 0;
     // The file for an animation, GIF (the default) or WebP, as cellFile.
     virtual QString animationFile(QWidget *parent, const QString &suggested) = 0;
 

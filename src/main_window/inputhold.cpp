@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "viewer/intentqueue.h"
+#include "intents/intentqueue.h"
 
 namespace {
 

@@ -1,32 +1,29 @@
 #pragma once
 
-#include "playback/imagelist.h"
+#include "main_window/windowcontrols.h"
 #include "viewer/viewerstate.h"
 
 #include <QWidget>
 
+#include <memory>
+
 class BackgroundWork;
-class CellView;
 class DropBalloon;
 class FileDropFilter;
 class FileListModel;
 class InputHold;
+class IntentQueue;
 class GridModel;
 class PlaybackModel;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class SimpleStatusBar;
 class ThreadedPictureSource;
-class ThumbnailView;
-class UpDown;
 class ViewerModel;
+class WindowSizing;
 
 // The main window "Sorvane": it owns every control and the models of the viewer, the grid, the file list
 // and playback. It turns the controls' events into the models' intents and the models' signals into what
-// the controls show, and it keeps the window at its minimum size, lets the view frame follow it and centres
-// the cell view. Each control's objectName is the name by which tests and screen readers know it.
+// the controls show (the controls are made by WindowControls), and it keeps the window at its minimum size,
+// lets the view frame follow it and centres the cell view (through WindowSizing). Each control's objectName
+// is the name by which tests and screen readers know it.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -51,11 +48,9 @@ public:
     // Centres the cell view in the view frame at the current size of both.
     void centerPicture();
 
-    // The screen's twips per pixel, horizontally and vertically. Tests may set them to check the layout
-    // at densities the test screen does not have; 0 goes back to the screen's own.
+    // The screen's twips per pixel, horizontally and vertically, from its logical density.
     [[nodiscard]] double twipsPerPixelX() const;
     [[nodiscard]] double twipsPerPixelY() const;
-    void setTwipsPerPixelForTesting(double tpp) { m_testTwipsPerPixel = tpp; }
 
 protected:
     bool event(QEvent *event) override;
@@ -63,21 +58,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createControls();
-    void applyTabOrder();
     void connectModels();
     void connectGridInputs();
     void connectPlayback();
     // Which controls take input follows from the models alone: whether a file has been taken, and
     // whether the grid boxes are locked.
     void updateEnabledControls();
-    void takeLongList(const QByteArray &uriList);
-    void layoutToSize();
-    // The window manager's frame: the outer size less the client size, once the window manager has
-    // framed the window (nothing before that, or without one).
-    [[nodiscard]] QSize windowFrame() const;
 
     BackgroundWork *m_work = nullptr; // made first, let go of last
+    // The order in which every event reaches the models, handed to each of them.
+    IntentQueue *m_intents = nullptr;
     ViewerModel *m_viewer = nullptr;
     GridModel *m_grid = nullptr;
     ThreadedPictureSource *m_source = nullptr;
@@ -85,50 +75,9 @@ private:
     PlaybackModel *m_playback = nullptr;
     InputHold *m_inputHold = nullptr;
 
-    SimpleStatusBar *m_statusBar = nullptr;
-    QGroupBox *m_settingsFrame = nullptr;
-    QGroupBox *m_viewFrame = nullptr;
-    QGroupBox *m_controlsFrame = nullptr;
-
-    // In the controls frame: stepping and playback.
-    QGroupBox *m_fileCounterFrame = nullptr;
-    QLabel *m_fileCounter = nullptr;
-    QPushButton *m_resetButton = nullptr;
-    QPushButton *m_playButton = nullptr;
-    QPushButton *m_previousCellButton = nullptr;
-    QPushButton *m_previousFileButton = nullptr;
-    QPushButton *m_nextFileButton = nullptr;
-    UpDown *m_intervalSpinner = nullptr;
-    QLineEdit *m_intervalBox = nullptr;
-    QPushButton *m_nextCellButton = nullptr;
-    QGroupBox *m_cellCounterFrame = nullptr;
-    QLabel *m_cellCounter = nullptr;
-    QLabel *m_secondsLabel = nullptr;
-
-    // In the settings frame: the grid and the thumbnail.
-    QPushButton *m_versionButton = nullptr;
-    QGroupBox *m_cellCountFrame = nullptr;
-    QLabel *m_cellCount = nullptr;
-    UpDown *m_columnsSpinner = nullptr;
-    UpDown *m_rowsSpinner = nullptr;
-    QLineEdit *m_rowsBox = nullptr;
-    QLineEdit *m_columnsBox = nullptr;
-    QLabel *m_rowsLabel = nullptr;
-    QLabel *m_columnsLabel = nullptr;
-    ThumbnailView *m_thumbnail = nullptr;
-
-    // In the view frame.
-    CellView *m_cellView = nullptr;
-
-    ImageList m_playFaces; // the play/stop button's faces ("ImageList1")
+    WindowControls m_ui;
     FileDropFilter *m_drops = nullptr;
     DropBalloon *m_dropBalloon = nullptr;
 
-    double m_testTwipsPerPixel = 0;
-    // The client size the window was last given by anything but the minimum size, what the minimum made
-    // of it, and the frame that was known then. Once the frame is known (or changes) the minimum is
-    // applied again to the size asked for, not to the one an older frame made of it.
-    QSize m_askedSize;
-    QSize m_sizeByMinimum;
-    QSize m_frame;
+    std::unique_ptr<WindowSizing> m_sizing; // over the controls of m_ui
 };

@@ -14,12 +14,17 @@ struct FileType
     QString suffix; // added to a name typed without one
 };
 
-// Asks for a file to write, of one of the types, the first offered first.
-QString askFile(
-    QWidget *parent, const QString &caption, const QString &suggested, const QList<FileType> &types)
+const QList<FileType> CellTypes {
+    {u"PNG (*.png)"_s, u"png"_s}, {u"JPEG (*.jpg *.jpeg)"_s, u"jpg"_s}, {u"WebP (*.webp)"_s, u"webp"_s}};
+
+// Asks for a file to write, of one of the types, the first offered first; one that exists is confirmed
+// where asked to.
+QString askFile(QWidget *parent, const QString &caption, const QString &suggested,
+    const QList<FileType> &types, bool confirmReplacing = true)
 {
     QFileDialog dialog(parent, caption);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmReplacing);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const FileType &type : types)
@@ -52,14 +57,12 @@ QString askFile(
 
 QString SystemExportDialogs::cellFile(QWidget *parent, const QString &suggested)
 {
-    return askFile(parent, u"画像を保存"_s, suggested,
-        {{u"PNG (*.png)"_s, u"png"_s}, {u"JPEG (*.jpg *.jpeg)"_s, u"jpg"_s},
-            {u"WebP (*.webp)"_s, u"webp"_s}});
+    return askFile(parent, u"画像を保存"_s, suggested, CellTypes);
 }
 
-QString SystemExportDialogs::cellFolder(QWidget *parent, const QString &start)
+QString SystemExportDialogs::cellFiles(QWidget *parent, const QString &suggested)
 {
-    return QFileDialog::getExistingDirectory(parent, u"全ての画像を保存するﾌｫﾙﾀﾞ"_s, start);
+    return askFile(parent, u"全ての画像を保存 (名前_01､名前_02 ...)"_s, suggested, CellTypes, false);
 }
 
 QString SystemExportDialogs::animationFile(QWidget *parent, const QString &suggested)

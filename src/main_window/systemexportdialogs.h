@@ -7,7 +7,7 @@ class SystemExportDialogs final : public ExportDialogs
 {
 public:
     QString cellFile(QWidget *parent, const QString &suggested) override;
-    QString cellFolder(QWidget *parent, const QString &start) override;
+    QString cellFiles(QWidget *parent, const QString &suggested) override;
     QString animationFile(QWidget *parent, const QString &suggested) override;
     void showError(QWidget *parent, const QString &text) override;
 };

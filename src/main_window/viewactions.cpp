@@ -7,71 +7,48 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPromise>
 #include <QPushButton>
 
 #include "background/backgroundwork.h"
+#include "detection/griddetection.h"
+#include "export/animationwriter.h"
+#include "export/cellexport.h"
+#include "export/exportfolder.h"
 #include "files/dropballoon.h"
+#include "intents/intentqueue.h"
+#include "main_window/exportmessages.h"
+#include "main_window/runaside.h"
 #include "main_window/systemexportdialogs.h"
 #include "playback/intervalreading.h"
 #include "playback/playbackmodel.h"
-#include "export/animationwriter.h"
-#include "export/cellexport.h"
 #include "viewer/cellview.h"
-#include "export/exportfolder.h"
-#include "detection/griddetection.h"
-#include "viewer/intentqueue.h"
 #include "viewer/viewermodel.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the job off the window's thread and hands its result to `done` on the context's thread, unless the
-// context is gone by then.
-template<typename Result>
-void runAside(BackgroundWork &work, BackgroundWork::Kind kind, QObject *context, std::function<Result()> job,
-    std::function<void(const Result &)> done)
-{
-    auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    auto promise = std::make_shared<QPromise<Result>>();
-    watcher->setFuture(promise->future());
-    work.start(kind, [promise, job] {
-        promise->start();
-        promise->addResult(job());
-        promise->finish();
-    });
-}
-
 const QString CellNotSaved = u"画像を保存できませんでした｡"_s;
 const QString CellsNotSaved = u"全ての画像を保存できませんでした｡"_s;
 const QString AnimationNotSaved = u"ｱﾆﾒｰｼｮﾝを保存できませんでした｡"_s;
 const QString CellTooLargeToCopy = u"画像が大きすぎるためｺﾋﾟｰできません｡"_s;
 const QString GridUnsure = u"分割数を判定できませんでした｡分割数はそのままです｡"_s;
-
-QString unknownSuffix(const QString &path, const QString &offered)
-{
-    return u"%1: only %2 files can be written."_s.arg(QDir::toNativeSeparators(path), offered);
-}
+const QString CellFormats = u"PNG､JPEG､WebP"_s;
 
 } // namespace
 
 ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-    BackgroundWork &work, QObject *parent)
+    IntentQueue &intents, BackgroundWork &work, QObject *parent)
     : QObject(parent)
     , m_controls(controls)
     , m_viewer(viewer)
     , m_playback(playback)
+    , m_intents(intents)
     , m_work(work)
     , m_dialogs(std::make_unique<SystemExportDialogs>())
 {
@@ -81,7 +58,7 @@ ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, Play
     CellView *view = m_controls.cellView;
     connect(view, &CellView::cellChanged, this, &ViewActions::updateActions);
     connect(view, &CellView::zoomChanged, this, &ViewActions::updateActions);
-    connect(&m_viewer.intents(), &IntentQueue::idleChanged, this, &ViewActions::updateActions);
+    connect(&m_intents, &IntentQueue::idleChanged, this, &ViewActions::updateActions);
     connect(view, &CellView::wheelStepped, this, [this](int notches) {
         QPushButton *button = notches > 0 ? m_controls.nextCell : m_controls.previousCell;
         for (int i = 0; i < std::abs(notches); ++i)
@@ -125,17 +102,23 @@ void ViewActions::createButtonKeys()
     connect(fullScreen, &QAction::triggered, this, &ViewActions::toggleFullScreen);
     m_controls.window->addAction(fullScreen);
 
-    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same.
+    // A box would claim Ctrl+Home as the start of its "document"; in one line Home does the same. Ctrl+C
+    // is the box's only while it has text selected.
     for (QLineEdit *box : {m_controls.columnsBox, m_controls.rowsBox, m_controls.intervalBox})
         box->installEventFilter(this);
 }
 
 bool ViewActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride
-        && m_buttonKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
-        event->ignore(); // not the box's: the window's shortcut takes the key
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *box = qobject_cast<QLineEdit *>(watched);
+        // A box copies its selected text; with none selected Ctrl+C copies the cell.
+        const bool copiesNoText = key->matches(QKeySequence::Copy) && box && !box->hasSelectedText();
+        if (copiesNoText || m_buttonKeys.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore(); // not the box's: the window's shortcut takes the key
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -190,7 +173,7 @@ void ViewActions::updateActions()
     const bool hasCell = m_controls.cellView->hasCell();
     m_copy->setEnabled(hasCell);
     // While a file is read the cell shown may be a first look at it, and the picture the one before.
-    const bool settled = hasCell && m_viewer.intents().isIdle();
+    const bool settled = hasCell && m_intents.isIdle();
     for (QAction *action : {m_save, m_saveEvery, m_saveAnimation})
         action->setEnabled(settled && !m_exporting);
     // The boxes take no input during playback: neither does the detection that writes them.
@@ -264,14 +247,14 @@ void ViewActions::saveCell()
     const std::optional<CellExport::Format> format = CellExport::formatNamed(QFileInfo(path).suffix());
     if (!format) {
         m_dialogs->showError(
-            m_controls.window, CellNotSaved % u'\n' % unknownSuffix(path, u"PNG, JPEG and WebP"_s));
+            m_controls.window, CellNotSaved % u'\n' % exportmessages::unknownSuffix(path, CellFormats));
         return;
     }
     runExport(
         [cell, path, format = *format](const std::atomic_bool &cancelled) {
             return CellExport::saveCell(cell.toImage(), path, format, Overwrite::Replace, &cancelled);
         },
-        CellNotSaved);
+        CellNotSaved, exportmessages::savedCell);
 }
 
 void ViewActions::saveEveryCell()
@@ -279,19 +262,30 @@ void ViewActions::saveEveryCell()
     updateActions();
     if (!m_saveEvery->isEnabled())
         return;
-    const QString folder = m_dialogs->cellFolder(m_controls.window, currentFolder());
-    if (folder.isEmpty())
+    const QString baseName = currentBaseName();
+    const QString suggested =
+        QDir(currentFolder()).filePath((baseName.isEmpty() ? u"cell"_s : baseName) + u".png"_s);
+    const QString path = m_dialogs->cellFiles(m_controls.window, suggested);
+    if (path.isEmpty())
         return;
+    const QFileInfo chosen(path);
+    const std::optional<CellExport::Format> format = CellExport::formatNamed(chosen.suffix());
+    if (!format) {
+        m_dialogs->showError(
+            m_controls.window, CellsNotSaved % u'\n' % exportmessages::unknownSuffix(path, CellFormats));
+        return;
+    }
     // The grid the cells shown were cut in, which the boxes may no longer hold.
     const PictureClip &clip = m_viewer.clip();
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()), folder,
-            baseName = currentBaseName()](const std::atomic_bool &cancelled) {
+        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
+            folder = chosen.absolutePath(), name = chosen.completeBaseName(),
+            format = *format](const std::atomic_bool &cancelled) {
             const ExportFolder opened(folder);
-            return CellExport::saveCells(picture, columns, rows, opened, baseName, CellExport::Format::Png,
-                Overwrite::Refuse, &cancelled);
+            return CellExport::saveCells(
+                picture, columns, rows, opened, name, format, Overwrite::Refuse, &cancelled);
         },
-        CellsNotSaved);
+        CellsNotSaved, exportmessages::savedCells);
 }
 
 void ViewActions::saveAnimation()
@@ -308,8 +302,8 @@ void ViewActions::saveAnimation()
     const std::optional<AnimationWriter::Format> format =
         AnimationWriter::formatNamed(QFileInfo(path).suffix());
     if (!format) {
-        m_dialogs->showError(
-            m_controls.window, AnimationNotSaved % u'\n' % unknownSuffix(path, u"GIF and WebP"_s));
+        m_dialogs->showError(m_controls.window,
+            AnimationNotSaved % u'\n' % exportmessages::unknownSuffix(path, u"GIF､WebP"_s));
         return;
     }
     const PictureClip &clip = m_viewer.clip();
@@ -319,10 +313,11 @@ void ViewActions::saveAnimation()
             return AnimationWriter::write(
                 picture, columns, rows, interval, path, format, Overwrite::Replace, &cancelled);
         },
-        AnimationNotSaved);
+        AnimationNotSaved, exportmessages::savedAnimation);
 }
 
-void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)> job, const QString &failure)
+void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)> job, const QString &failure,
+    QString (*told)(const QStringList &files))
 {
     m_exporting = true;
     updateActions();
@@ -336,11 +331,14 @@ void ViewActions::runExport(std::function<ExportResult(const std::atomic_bool &)
         return result;
     };
     runAside<ExportResult>(m_work, BackgroundWork::Kind::Export, this, std::move(save),
-        [this, failure](const ExportResult &result) {
+        [this, failure, told](const ExportResult &result) {
             m_exporting = false;
             updateActions();
             if (!result.ok())
-                m_dialogs->showError(m_controls.window, failure % u'\n' % result.error);
+                m_dialogs->showError(
+                    m_controls.window, failure % u'\n' % exportmessages::japanese(result.error));
+            else
+                m_controls.balloon->showAt(m_controls.balloonAnchor, told(result.files));
             Q_EMIT exportFinished(result.ok());
         });
 }
@@ -361,7 +359,7 @@ void ViewActions::detectGrid()
             // A guess about a file no longer shown, or given while another is read, or for boxes locked
             // meanwhile, is dropped.
             // The boxes are written as typing would write them: after any input that waits for a file.
-            m_viewer.intents().post([this, key, guess] {
+            m_intents.post([this, key, guess] {
                 const bool stillCurrent = m_viewer.picture().cacheKey() == key && m_detect->isEnabled();
                 if (stillCurrent && guess.sure) {
                     m_controls.columnsBox->setText(QString::number(guess.columns));

@@ -14,6 +14,7 @@ class BackgroundWork;
 class CellView;
 class DropBalloon;
 class ExportDialogs;
+class IntentQueue;
 class PlaybackModel;
 class QAction;
 class QLineEdit;
@@ -54,7 +55,7 @@ class ViewActions : public QObject
 
 public:
     ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-        BackgroundWork &work, QObject *parent = nullptr);
+        IntentQueue &intents, BackgroundWork &work, QObject *parent = nullptr);
     ~ViewActions() override;
 
     // Tests answer the dialogs themselves.
@@ -73,7 +74,7 @@ public:
 Q_SIGNALS:
     // The cell asked for last is on the clipboard, as a PNG made off the window's thread.
     void copied();
-    // An export has ended, its files written or its failure shown.
+    // An export has ended, its files written and told in the balloon, or its failure shown.
     void exportFinished(bool ok);
     // A grid detection has ended: the boxes were written, or the notice said it was unsure.
     void detectionFinished(bool sure);
@@ -90,13 +91,15 @@ private:
     [[nodiscard]] int intervalMs() const;
     [[nodiscard]] QString currentBaseName() const;
     [[nodiscard]] QString currentFolder() const;
-    void runExport(
-        std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure);
+    // Runs the export aside; then shows its failure, or says in the balloon what it wrote.
+    void runExport(std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure,
+        QString (*told)(const QStringList &files));
 
     ViewControls m_controls;
     QList<QKeySequence> m_buttonKeys;
     ViewerModel &m_viewer;
     PlaybackModel &m_playback;
+    IntentQueue &m_intents;
     BackgroundWork &m_work;
     std::unique_ptr<ExportDialogs> m_dialogs;
     QMenu *m_menu = nullptr;

@@ -1,16 +1,19 @@
 #include "playback/playbackmodel.h"
 
 #include "files/filelistmodel.h"
+#include "intents/intentqueue.h"
 #include "playback/intervalreading.h"
 #include "viewer/gridmodel.h"
 #include "viewer/viewermodel.h"
 
 using namespace Qt::StringLiterals;
 
-PlaybackModel::PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, QObject *parent)
+PlaybackModel::PlaybackModel(
+    ViewerModel &viewer, GridModel &grid, FileListModel &files, IntentQueue &intents, QObject *parent)
     : QObject(parent)
     , m_viewer(viewer)
     , m_grid(grid)
+    , m_intents(intents)
     , m_files(files)
     , m_timer(this)
 {
@@ -27,7 +30,7 @@ bool PlaybackModel::isPlaying() const
 
 void PlaybackModel::toggle()
 {
-    m_viewer.intents().post([this] { startOrStop(); });
+    m_intents.post([this] { startOrStop(); });
 }
 
 void PlaybackModel::startOrStop()
@@ -53,7 +56,7 @@ void PlaybackModel::startOrStop()
 
 void PlaybackModel::tick()
 {
-    m_viewer.intents().postTick([this] { step(); });
+    m_intents.postTick([this] { step(); });
 }
 
 void PlaybackModel::step()

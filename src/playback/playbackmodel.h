@@ -6,6 +6,7 @@
 
 class FileListModel;
 class GridModel;
+class IntentQueue;
 class ViewerModel;
 
 // Timed playback: one cell per tick of its timer, on into the next readable file after the last cell of a
@@ -17,7 +18,8 @@ class PlaybackModel : public QObject
     Q_OBJECT
 
 public:
-    PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, QObject *parent = nullptr);
+    PlaybackModel(ViewerModel &viewer, GridModel &grid, FileListModel &files, IntentQueue &intents,
+        QObject *parent = nullptr);
 
     [[nodiscard]] bool isPlaying() const;
     // Whether the timer ("Timer1") runs: its ticks come only then.
@@ -51,6 +53,7 @@ private:
 
     ViewerModel &m_viewer;
     GridModel &m_grid;
+    IntentQueue &m_intents;
     FileListModel &m_files;
     QTimer m_timer;
     QString m_intervalText = QStringLiteral("0.5");

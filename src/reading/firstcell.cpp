@@ -1,11 +1,13 @@
 #include "reading/firstcell.h"
 
-#include "reading/fixedsizedevice.h"
 #include "formats/formatcheck.h"
 #include "formats/jpegscan.h"
-#include "viewer/pictureclip.h"
+#include "reading/fixedsizedevice.h"
+#include "reading/jpegregion.h"
 #include "reading/pictureloader.h"
 #include "reading/regularfile.h"
+#include "reading/upright.h"
+#include "viewer/pictureclip.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -26,15 +28,30 @@ constexpr qint64 MinPixelsForSmall = qint64(4) * 1024 * 1024;
 // that eighth.
 constexpr int SmallSide = 256;
 
-// The frame's size when it is sequential with Huffman coding (SOF0 or SOF1) and the first scan holds every
-// component of the frame: the decoder then gives the picture's first lines before it has read the rest.
-std::optional<QSize> sequentialSingleScan(QIODevice &device)
+// The header when the frame is sequential with Huffman coding (SOF0 or SOF1) and the first scan holds
+// every component of the frame: the decoder then gives the picture's first lines before it has read the
+// rest.
+std::optional<JpegHeader> sequentialSingleScan(QIODevice &device)
 {
     const std::optional<JpegHeader> header = jpegHeader(device, MaxHeaderBytes);
     if (!header || (header->frameMarker != 0xC0 && header->frameMarker != 0xC1) || header->size.isEmpty()
         || header->components == 0 || header->firstScanComponents != header->components)
         return std::nullopt; // progressive, lossless, arithmetic or hierarchical, or a height from a DNL
-    return header->size;
+    return header;
+}
+
+// Whether Qt's reader, whose reading turns the whole picture in the loader, reads the same orientation
+// from the file as the header walk: an odd Exif block could tell them apart. The device is left at its
+// start.
+bool turnedAsPlanned(QIODevice &device, const Plan &plan)
+{
+    bool same = false;
+    if (device.seek(0)) {
+        QImageReader reader(&device, "jpeg");
+        reader.setAutoDetectImageFormat(false);
+        same = reader.transformation() == plan.turn;
+    }
+    return same && device.seek(0);
 }
 
 } // namespace
@@ -46,21 +63,22 @@ std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
         || !openRegularFile(nativePath, file))
         return std::nullopt;
     FixedSizeDevice device(file, file.size());
-    const std::optional<QSize> frame = sequentialSingleScan(device);
-    if (!frame)
+    const std::optional<JpegHeader> header = sequentialSingleScan(device);
+    if (!header)
         return std::nullopt;
-    const qint64 pixels = qint64(frame->width()) * frame->height();
+    const qint64 pixels = qint64(header->size.width()) * header->size.height();
     if (pixels > PictureLoader::MaxPixels)
         return std::nullopt;
 
     Plan plan;
-    plan.picture = *frame;
-    plan.cell = PictureClip::cellRect(*frame, grid.columns, grid.rows, 0);
+    plan.turn = upright::ofExif(header->orientation);
+    plan.picture = upright::size(header->size, plan.turn);
+    plan.cell = PictureClip::cellRect(plan.picture, grid.columns, grid.rows, 0);
     const qint64 cellPixels = qint64(plan.cell.width()) * plan.cell.height();
     if (plan.cell.isEmpty() || cellPixels * MinCellsPerPicture > pixels || cellPixels > MaxCellPixels)
         return std::nullopt;
     if (pixels >= MinPixelsForSmall)
-        plan.small = frame->scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
+        plan.small = plan.picture.scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
     return plan;
 }
 
@@ -72,12 +90,14 @@ QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelle
     FixedSizeDevice device(file, file.size(), cancelled);
     if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
         return {};
-    QImageReader reader(&device, "jpeg");
-    reader.setClipRect(plan.cell);
-    QImage cell;
-    if (!reader.read(&cell) || device.failed() || cell.size() != plan.cell.size())
+    if (!turnedAsPlanned(device, plan))
         return {};
-    return PictureLoader::paintable(std::move(cell));
+    // The cell's place in the picture as stored; the cell is turned once decoded.
+    const QRect stored = upright::storedRect(plan.cell, upright::size(plan.picture, plan.turn), plan.turn);
+    QImage cell = jpegregion::decodeRect(device, stored);
+    if (device.failed() || cell.size() != stored.size())
+        return {};
+    return upright::turned(std::move(cell), plan.turn);
 }
 
 QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
@@ -86,12 +106,16 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
     if (plan.small.isEmpty() || !openRegularFile(nativePath, file))
         return {};
     FixedSizeDevice device(file, file.size(), cancelled);
-    QImageReader reader(&device, "jpeg");
-    reader.setScaledSize(plan.small);
-    QImage small;
-    if (!reader.read(&small) || device.failed() || small.isNull())
+    if (!turnedAsPlanned(device, plan))
         return {};
-    return PictureLoader::paintable(std::move(small));
+    const QSize stored = upright::size(plan.small, plan.turn);
+    const QImage scaled = jpegregion::decodeScaled(device, stored);
+    if (device.failed() || scaled.isNull())
+        return {};
+    return upright::turned(scaled.size() == stored
+            ? scaled
+            : scaled.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        plan.turn);
 }
 
 } // namespace firstcell

@@ -1,11 +1,12 @@
 #include "reading/pictureloader.h"
 
 #include "diagnostics/logcategories.h"
-#include "reading/filestamp.h"
-#include "reading/fixedsizedevice.h"
 #include "formats/formatcheck.h"
 #include "formats/formatsniff.h"
+#include "reading/filestamp.h"
+#include "reading/fixedsizedevice.h"
 #include "reading/regularfile.h"
+#include "reading/upright.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,12 +84,14 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     if (bounds->end >= 0)
         device.limit(bounds->end);
     device.setDeadline(deadline + extraTime(*bounds, options.budget).count());
-    if (options.beforeDecode)
-        options.beforeDecode();
 
     // The reader is told the format and detects none itself: no other handler looks at the file.
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
+    // The orientation the file gives, from its header; the picture is turned once it is held.
+    const upright::Turn turn = reader.transformation();
+    if (upright::isQuarter(turn) && qint64(bounds->size.width()) * bounds->size.height() > MaxTurnedPixels)
+        return refuse("too large to be turned upright within the bound of the pictures held");
     QImage picture;
     if (!reader.read(&picture) || picture.isNull()) {
         qCDebug(loaderLog, "%s: the %s reader failed: %s", qUtf8Printable(shown), format.constData(),
@@ -102,17 +105,18 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     if (stampOfOpen(file) != opened || stampOf(nativePath) != opened)
         return refuse("changed on disk while it was read");
 
-    // Cells are drawn straight from this picture.
-    picture = paintable(std::move(picture));
+    // Cells are drawn and written straight from this picture, upright.
+    picture = upright::turned(held(std::move(picture)), turn);
+    if (picture.isNull())
+        return refuse("no memory to turn it upright");
     qCDebug(loaderLog, "%s: %s, %d x %d, in %lld ms", qUtf8Printable(shown), format.constData(),
         picture.width(), picture.height(), clock.elapsed());
     return {Status::Loaded, picture};
 }
 
-QImage PictureLoader::paintable(QImage picture)
+QImage PictureLoader::held(QImage picture)
 {
-    const QImage::Format format =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format = picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     if (!picture.isNull() && picture.format() != format)
         picture.convertTo(format);
     return picture;

@@ -22,17 +22,19 @@ public:
     struct Result
     {
         Status status = Status::OtherFailure;
-        QImage picture; // set when loaded, in a format that paints without conversion
+        QImage picture; // set when loaded: upright, in the format pictures are held in (see held())
     };
 
     // Pictures up to 2^28 pixels (16384 x 16384) are read, and up to 1 GiB once decoded: 2^28 pixels of
     // 8 bits a channel, 2^27 of 16 bits a colour channel (Qt decodes those to 8 bytes a pixel), 2^26 of 32
-    // bits. With the paintable copy a decoded picture of over 4 bytes a pixel is converted to, a load
-    // takes at most 1.5 GiB. Larger ones count as invalid pictures and are refused from their header,
-    // before any memory is taken for them; Qt's allocation limit is set to the same 1 GiB, which no
-    // single picture a reader allocates may pass.
+    // bits. With the held copy a decoded picture of over 4 bytes a pixel is converted to, a load takes at
+    // most 1.5 GiB. A picture its file asks to be turned a quarter is turned into a copy once held: both
+    // copies fit 1.5 GiB up to 3 * 2^26 pixels (about 14000 x 14000), the bound for those. Larger ones
+    // count as invalid pictures and are refused from their header, before any memory is taken for them;
+    // Qt's allocation limit is set to the same 1 GiB, which no single picture a reader allocates may pass.
     static constexpr qint64 MaxPixels = qint64(1) << 28;
     static constexpr qint64 MaxDecodedBytes = MaxPixels * 4;
+    static constexpr qint64 MaxTurnedPixels = MaxPixels / 4 * 3;
     static constexpr std::chrono::milliseconds DefaultBudget {5000};
 
     struct Options
@@ -45,9 +47,6 @@ public:
         // proportion to its announced size, up to 4 times for the largest, whose decode alone takes
         // seconds.
         std::chrono::milliseconds budget = DefaultBudget;
-        // Runs once the file's own checks have passed, just before the decoder reads it (on the loading
-        // thread): a test changes the file here to stand for a change on disk during the decode.
-        std::function<void()> beforeDecode;
     };
 
     // The format is told by the file's first bytes (see formatsniff.h), never by its name nor by Qt's own
@@ -57,15 +56,18 @@ public:
     // structure declares, is an invalid picture too. The file is judged by the bytes it held when it was
     // opened; one that changes while it is read (its stamp, see filestamp.h, differs after the decode from
     // what it was on opening, or the path names another file by then) or shrinks under the decoder is an
-    // invalid picture for this reading: the caller reads it again when it needs it. Safe to call from any
-    // thread.
+    // invalid picture for this reading: the caller reads it again when it needs it. The picture comes
+    // upright, turned as its file's orientation asks (a JPEG's Exif, a TIFF's tag; see upright.h), before
+    // anything else sees it. Safe to call from any thread.
     [[nodiscard]] static Result load(const QString &path);
     // The same for a path as the file system has it, for names that are no valid text in the locale's
     // encoding (Latin-1 or Shift_JIS bytes under UTF-8): the bytes are opened as they are.
     [[nodiscard]] static Result load(const QByteArray &nativePath);
     [[nodiscard]] static Result load(const QByteArray &nativePath, const Options &options);
 
-    // The picture in the format pictures are held and painted in: premultiplied 32-bit where it has an
-    // alpha channel, 32-bit RGB otherwise, which the raster engine blits as they are.
-    [[nodiscard]] static QImage paintable(QImage picture);
+    // The picture in the format pictures are held in: 32-bit ARGB where it has an alpha channel, not
+    // premultiplied, so that every pixel keeps the colour the file gives it, half-transparent ones too
+    // (premultiplying rounds their colour); 32-bit RGB otherwise. The raster engine paints both without a
+    // copy of the picture.
+    [[nodiscard]] static QImage held(QImage picture);
 };

@@ -1,11 +1,14 @@
 #include "resources/controlfactory.h"
 
+#include "resources/framestyle.h"
 #include "resources/picturebutton.h"
 #include "resources/twips.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 void ControlFactory::place(QWidget *widget, const QString &name, const QRect &twips) const
@@ -14,10 +17,26 @@ void ControlFactory::place(QWidget *widget, const QString &name, const QRect &tw
     widget->setGeometry(twips::toPixels(twips, m_tpp));
 }
 
+namespace {
+
+// One for the application, made with the first frame and let go of with the application.
+FrameStyle *frameStyle()
+{
+    static QPointer<FrameStyle> style;
+    if (!style) {
+        style = new FrameStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+} // namespace
+
 QGroupBox *ControlFactory::frame(
     QWidget *parent, const QString &name, const QRect &twips, const QString &caption)
 {
     auto *frame = control<QGroupBox>(parent, name, twips);
+    frame->setStyle(frameStyle());
     frame->setTitle(caption);
     frame->setAccessibleName(caption);
     return frame;

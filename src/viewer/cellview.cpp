@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -79,8 +80,10 @@ void CellView::setZoom(double factor, bool fitting)
 {
     if (!hasCell())
         return;
+    const double before = zoomFactor();
     m_zoom = factor;
     m_fitting = fitting;
+    m_pan = cellzoom::zoomedPan(m_pan, before, zoomFactor());
     m_reducer.withdraw();
     takeCellSize();
     requestReduced();
@@ -194,4 +197,86 @@ void CellView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QFrame::mouseDoubleClickEvent(event);
+}
+
+void CellView::placeCentred(QPoint centred)
+{
+    m_centred = centred;
+    panBy({});
+}
+
+bool CellView::pannable() const
+{
+    const QWidget *frame = parentWidget();
+    return frame && hasCell() && (width() > frame->width() || height() > frame->height());
+}
+
+void CellView::panBy(QPoint delta)
+{
+    const QWidget *frame = parentWidget();
+    m_pan = frame ? cellzoom::clampedPan(m_pan + delta, m_centred, size(), frame->size()) : QPoint();
+    move(m_centred + m_pan);
+}
+
+void CellView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && pannable()) {
+        m_dragFrom = event->globalPosition().toPoint();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void CellView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->globalPosition().toPoint();
+        panBy(at - *m_dragFrom); // the cell follows the pointer
+        m_dragFrom = at;
+        event->accept();
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void CellView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragFrom && event->button() == Qt::LeftButton) {
+        m_dragFrom.reset();
+        unsetCursor();
+        event->accept();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void CellView::keyPressEvent(QKeyEvent *event)
+{
+    // An arrow brings more of the cell in sight on its side: the view moves the other way.
+    QPoint delta;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        delta = {cellzoom::PanStep, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {-cellzoom::PanStep, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, cellzoom::PanStep};
+        break;
+    case Qt::Key_Down:
+        delta = {0, -cellzoom::PanStep};
+        break;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!delta.isNull() && modifiers == Qt::NoModifier && pannable()) {
+        panBy(delta);
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }

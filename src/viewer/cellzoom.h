@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 
 // The arithmetic of the cell view's zoom: the steps that Ctrl+wheel and the zoom keys go through, the
@@ -30,6 +31,19 @@ constexpr int FitMargin = 4;
 // The largest factor that shows the whole cell in the area, enlarging beyond the steps as well as
 // reducing below them; 1 for an empty cell or no room.
 [[nodiscard]] double fitFactor(QSize cell, QSize area);
+
+// The pan: how far a cell view larger than its frame is moved from the place that centres it in the frame,
+// the view and the frame both measured from their outer edges. Along an axis where the view is no longer
+// than the frame there is none; where it is longer, the view keeps covering the frame (neither of its
+// edges comes inside the frame's), so that nothing beyond the cell's edges is ever in sight.
+[[nodiscard]] QPoint clampedPan(QPoint pan, QPoint centred, QSize view, QSize frame);
+
+// The pan after a zoom from one factor to the other: the point of the cell at the frame's centre stays
+// there (before clamping to the new size).
+[[nodiscard]] QPoint zoomedPan(QPoint pan, double from, double to);
+
+// Pixels an arrow key moves a pannable view by.
+constexpr int PanStep = 32;
 
 // Enlarging keeps the pixels square (nearest neighbour); reducing averages them.
 [[nodiscard]] constexpr bool smoothAt(double factor)

@@ -1,23 +1,25 @@
 #include "viewer/gridmodel.h"
 
+#include "intents/intentqueue.h"
 #include "viewer/countreading.h"
 #include "viewer/viewermodel.h"
 
 using namespace Qt::StringLiterals;
 
-GridModel::GridModel(ViewerModel &viewer, QObject *parent)
+GridModel::GridModel(ViewerModel &viewer, IntentQueue &intents, QObject *parent)
     : QObject(parent)
     , m_viewer(viewer)
+    , m_intents(intents)
 { }
 
 void GridModel::columnsEdited(const QString &text)
 {
-    m_viewer.intents().post([this, text] { edited(Axis::Columns, text); });
+    m_intents.post([this, text] { edited(Axis::Columns, text); });
 }
 
 void GridModel::rowsEdited(const QString &text)
 {
-    m_viewer.intents().post([this, text] { edited(Axis::Rows, text); });
+    m_intents.post([this, text] { edited(Axis::Rows, text); });
 }
 
 void GridModel::edited(Axis axis, const QString &text)

@@ -8,12 +8,14 @@ class ViewerModel;
 // The rules of the column and the row box. Every change of a box's text re-cuts the picture; an
 // entry that is no usable count, or below 1, is corrected to "1" first. While locked (during playback)
 // the boxes and their spinners take no input.
+class IntentQueue;
+
 class GridModel : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit GridModel(ViewerModel &viewer, QObject *parent = nullptr);
+    GridModel(ViewerModel &viewer, IntentQueue &intents, QObject *parent = nullptr);
 
     // The box's text has changed: by typing, pasting or a spinner click. An intent, in the viewer's queue.
     void columnsEdited(const QString &text);
@@ -37,5 +39,6 @@ private:
     void edited(Axis axis, const QString &text);
 
     ViewerModel &m_viewer;
+    IntentQueue &m_intents;
     bool m_locked = false;
 };

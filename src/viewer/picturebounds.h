@@ -9,7 +9,7 @@
 struct PictureBounds
 {
     QSize size;
-    // The bytes a pixel takes decoded or in its paintable copy, whichever is more: 4 for every picture of
+    // The bytes a pixel takes decoded or in its held copy, whichever is more: 4 for every picture of
     // 8 bits a channel, 8 for 16 bits a colour channel, 16 for 32-bit floating point.
     int bytesPerPixel = 4;
     // The decoder has nothing to read past this offset (a PNG's IEND chunk, a JPEG's end-of-image marker,

@@ -1,5 +1,6 @@
 #include "viewer/viewermodel.h"
 
+#include "intents/intentqueue.h"
 #include "viewer/countreading.h"
 
 namespace {
@@ -10,6 +11,11 @@ QString counter(int current, int total)
 }
 
 } // namespace
+
+ViewerModel::ViewerModel(IntentQueue &intents, QObject *parent)
+    : QObject(parent)
+    , m_intents(intents)
+{ }
 
 void ViewerModel::setPicture(const QImage &picture)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "viewer/cellgrid.h"
-#include "viewer/intentqueue.h"
 #include "viewer/pictureclip.h"
 #include "viewer/viewerstate.h"
 
@@ -11,23 +10,22 @@
 
 #include <optional>
 
+class IntentQueue;
+
 // The cell viewer's rules: the state record, the whole picture of the current file, and the cutter that
 // divides it into columns x rows cells. It cuts the picture with the counts of the two grid boxes, shows
 // one cell with the cell and file counters, and steps between the cells of the grid. What it shows it
-// says in signals; it reads no widget. It also keeps the queue through which every intent of the window
-// reaches the rules.
+// says in signals; it reads no widget. Its intents reach it through the window's queue.
 class ViewerModel : public QObject
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit ViewerModel(IntentQueue &intents, QObject *parent = nullptr);
 
     [[nodiscard]] const ViewerState &state() const { return m_state; }
     // The file list and playback write their own fields of the record.
     [[nodiscard]] ViewerState &state() { return m_state; }
-
-    [[nodiscard]] IntentQueue &intents() { return m_intents; }
 
     // The whole picture of the current file, the source of every cut.
     void setPicture(const QImage &picture);
@@ -76,7 +74,7 @@ private:
     PictureClip m_clip;
     QString m_columnsText = QStringLiteral("4");
     QString m_rowsText = QStringLiteral("4");
-    IntentQueue m_intents;
+    IntentQueue &m_intents;
 
     // What the record last showed, for the end of a preview; before the first cut the captions the
     // window starts with.

@@ -1,12 +1,16 @@
 // The built program run as a script runs it: without a display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), its output files read back and compared with cells cut here with QImage::copy.
 #include "core/burstmaker.h"
+#include "exifjpeg.h"
 #include "folderexchange.h"
+#include "halftransparent.h"
 #include "pixeldifference.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,10 +52,11 @@ Run finish(QProcess &process)
     return run;
 }
 
-Run sorvane(const QStringList &arguments, const QString &workingDirectory = {})
+Run sorvane(const QStringList &arguments, const QString &workingDirectory = {},
+    const QProcessEnvironment &environment = withoutDisplay())
 {
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(SORVANE_PROGRAM), arguments);
     return finish(process);
@@ -125,8 +130,9 @@ void compareCells(const QString &folder, const QStringList &names, const QImage 
         QVERIFY2(!cell.isNull(), qPrintable(names.at(n)));
         QCOMPARE(cell.size(), expected.size());
         if (tolerance == 0) {
-            QVERIFY2(cell.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                    == expected.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            // Bit for bit, unpremultiplied: a half-transparent pixel keeps its colour exactly.
+            QVERIFY2(cell.convertToFormat(QImage::Format_ARGB32)
+                    == expected.convertToFormat(QImage::Format_ARGB32),
                 qPrintable(names.at(n)));
         } else {
             QVERIFY2(meanError(cell, expected) < tolerance, qPrintable(names.at(n)));
@@ -148,16 +154,26 @@ private Q_SLOTS:
     void cellsMatchAnIndependentCut();
     void everyReadableFileInOrder();
     void nothingReadable();
+    void foldersAndMissingNames();
     void neverReplacesAFile();
-    void whatEndsTheRun_data();
-    void whatEndsTheRun();
+    void everyNameIsCheckedFirst_data();
+    void everyNameIsCheckedFirst();
+    void pictureTooSmallIsPassedOver();
+    void animationAlone();
+    void writeFailureNamesItsCause();
     void folderExchangedDuringTheRun();
     void animationLoopsOverTheCells_data();
     void animationLoopsOverTheCells();
     void detectedGrid();
+    void halfTransparentPixelsKeptExactly_data();
+    void halfTransparentPixelsKeptExactly();
+    void cutUpright_data();
+    void cutUpright();
     void namesThatAreNoTextAndRelativePaths();
     void wrongCommandLineWritesNothing_data();
     void wrongCommandLineWritesNothing();
+    void windowWithoutADisplaySaysSo_data();
+    void windowWithoutADisplaySaysSo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -267,7 +283,7 @@ void TestCli::everyReadableFileInOrder()
 
     const Run run = sorvane({u"--export"_s, m_out, u"--grid"_s, u"3x2"_s, paths.at(0), paths.at(1),
         text.fileName(), paths.at(2)});
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, 1); // two of the files named were not exported
     // Each unreadable file on a line of its own, by its name.
     const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -290,6 +306,154 @@ void TestCli::nothingReadable()
     QCOMPARE(run.err.count(u'\n'), 3);
     QVERIFY(run.err.contains(text.fileName()));
     QCOMPARE(filesIn(m_out), QStringList());
+}
+
+void TestCli::foldersAndMissingNames()
+{
+    // A folder stands for the pictures in it: its regular files whose bytes are a picture's, a picture
+    // without a suffix included, but neither its sub-folders, nor hidden files, nor a text named .png.
+    const QString folder = m_dir->filePath(u"bursts"_s);
+    QVERIFY(QDir().mkpath(folder + u"/inner"_s));
+    const QImage picture = noise({40, 20}, false);
+    QTemporaryDir &dir = *m_dir;
+    for (const QString &name :
+        {u"b10.png"_s, u"b2.png"_s, u"b1.png"_s, u"inner/deep.png"_s, u".hidden.png"_s})
+        saved(dir, u"bursts/"_s + name, picture);
+    QVERIFY(QFile::copy(QDir(folder).filePath(u"b1.png"_s), QDir(folder).filePath(u"raw"_s)));
+    QFile text(QDir(folder).filePath(u"notes.png"_s));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("no picture");
+    text.close();
+    const QString missing = m_dir->filePath(u"nosuch.jpg"_s);
+
+    Run run = sorvane({u"--export"_s, m_out, u"--grid"_s, u"2x1"_s, missing, folder});
+    QCOMPARE(run.status, 1); // a name was left out
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY2(run.err.contains(missing + u": No such file or directory"_s), qPrintable(run.err));
+    QStringList expected;
+    for (const QString &base : {u"b1"_s, u"b2"_s, u"b10"_s, u"raw"_s})
+        expected += numbered(base, 2, u"png"_s);
+    expected.sort();
+    QCOMPARE(filesIn(m_out), expected);
+    for (const QString &base : {u"b1"_s, u"b2"_s, u"b10"_s, u"raw"_s})
+        compareCells(m_out, numbered(base, 2, u"png"_s), picture, 2, 1, 0);
+
+    // The folder alone exports all it stands for.
+    const QString again = m_dir->filePath(u"again"_s);
+    QVERIFY(QDir().mkpath(again));
+    run = sorvane({u"--export"_s, again, u"--grid"_s, u"2x1"_s, folder});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(filesIn(again), expected);
+}
+
+void TestCli::everyNameIsCheckedFirst_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QStringList>("said"); // parts of the one line on stderr; "OUT/" is the export folder
+    QTest::addRow("a file at a cell's name")
+        << u"file"_s << QStringList {u"OUT/second_03.png exists already"_s};
+    QTest::addRow("a link that leads nowhere")
+        << u"link"_s << QStringList {u"OUT/second_02.png exists already"_s};
+    QTest::addRow("two inputs of one name")
+        << u"same name"_s << QStringList {u"a/second.png and "_s, u"b/second.jpg"_s, u"OUT/second_01.png"_s};
+    QTest::addRow("the animation at a cell's name")
+        << u"animation"_s << QStringList {u"first.png"_s, u"OUT/first_01.webp"_s};
+}
+
+void TestCli::everyNameIsCheckedFirst()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QStringList, said);
+    // Nothing is written when any name the export would write is taken, or would be written twice, however
+    // late in the run it comes.
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"a"_s)));
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"b"_s)));
+    const QImage picture = noise({40, 40}, false);
+    QStringList arguments {u"--export"_s, m_out, u"--grid"_s, u"2x2"_s};
+    QStringList present; // what the export folder holds before
+    if (obstacle == u"file"_s) {
+        QFile taken(QDir(m_out).filePath(u"second_03.png"_s));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        present = QStringList {u"second_03.png"_s};
+    } else if (obstacle == u"link"_s) {
+        QVERIFY(QFile::link(m_dir->filePath(u"nowhere.png"_s), QDir(m_out).filePath(u"second_02.png"_s)));
+        present = QStringList {u"second_02.png"_s};
+    } else if (obstacle == u"animation"_s) {
+        arguments += {u"--format"_s, u"webp"_s, u"--animation"_s, QDir(m_out).filePath(u"first_01.webp"_s)};
+    }
+    arguments.append(saved(*m_dir, u"first.png"_s, picture));
+    if (obstacle == u"same name"_s) {
+        arguments += {saved(*m_dir, u"a/second.png"_s, picture), saved(*m_dir, u"b/second.jpg"_s, picture)};
+    } else if (obstacle != u"animation"_s) {
+        arguments.append(saved(*m_dir, u"second.png"_s, picture));
+    }
+
+    const Run run = sorvane(arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count(u'\n'), 1);
+    for (const QString &part : said) {
+        const QString full = QString(part).replace(u"OUT/"_s, m_out + u'/');
+        QVERIFY2(run.err.contains(full), qPrintable(run.err));
+    }
+    QVERIFY2(run.err.contains(u"nothing was written"_s), qPrintable(run.err));
+    QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        present);
+}
+
+void TestCli::pictureTooSmallIsPassedOver()
+{
+    const QImage picture = noise({40, 40}, false);
+    const QString tiny = saved(*m_dir, u"tiny.png"_s, noise({3, 3}, false));
+    const Run run = sorvane({u"--export"_s, m_out, saved(*m_dir, u"first.png"_s, picture), tiny,
+        saved(*m_dir, u"last.png"_s, picture)});
+    // The others are exported; the status says that one was not.
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY2(run.err.contains(tiny + u": A picture of 3 x 3 pixels"_s), qPrintable(run.err));
+    QCOMPARE(filesIn(m_out), numbered(u"first"_s, 16, u"png"_s) + numbered(u"last"_s, 16, u"png"_s));
+    compareCells(m_out, numbered(u"first"_s, 16, u"png"_s), picture, 4, 4, 0);
+    compareCells(m_out, numbered(u"last"_s, 16, u"png"_s), picture, 4, 4, 0);
+}
+
+void TestCli::animationAlone()
+{
+    // Without --export only the animation is written, so that a second one of another kind can follow.
+    BurstRecipe recipe;
+    recipe.columns = 3;
+    recipe.rows = 2;
+    recipe.frame = {32, 24};
+    saved(*m_dir, u"burst.png"_s, makeBurst(recipe));
+    for (const QString &name : {u"loop.gif"_s, u"loop.webp"_s}) {
+        const Run run =
+            sorvane({u"--grid"_s, u"3x2"_s, u"--animation"_s, name, u"burst.png"_s}, m_dir->path());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QImageReader reader(m_dir->filePath(name));
+        QCOMPARE(reader.imageCount(), 6);
+    }
+    QCOMPARE(filesIn(m_dir->path()), (QStringList {u"burst.png"_s, u"loop.gif"_s, u"loop.webp"_s}));
+    QCOMPARE(filesIn(m_out), QStringList());
+}
+
+void TestCli::writeFailureNamesItsCause()
+{
+    // A file size limit of 16 KiB: the cells of the first picture fit, the first of the second does not, and
+    // the write fails with EFBIG, as a full disk fails one with ENOSPC.
+    const QImage small = noise({16, 16}, false);
+    saved(*m_dir, u"first.png"_s, small);
+    const QString large = saved(*m_dir, u"large.png"_s, noise({300, 300}, false));
+    const Run run =
+        shell(u"exec prlimit --fsize=16384 \"$SORVANE\" --export out --grid 2x2 first.png large.png"_s,
+            m_dir->path());
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY2(run.err.contains(large + u": out/large_01.png could not be written: File too large"_s),
+        qPrintable(run.err));
+    // What was written before is whole, and nothing half written is left, under its name or another.
+    QCOMPARE(filesIn(m_out), numbered(u"first"_s, 4, u"png"_s));
+    compareCells(m_out, numbered(u"first"_s, 4, u"png"_s), small, 2, 2, 0);
 }
 
 void TestCli::neverReplacesAFile()
@@ -319,43 +483,6 @@ void TestCli::neverReplacesAFile()
     QVERIFY2(run.err.contains(animation), qPrintable(run.err));
     QCOMPARE(filesIn(m_out), QStringList());
     QCOMPARE(QFileInfo(animation).size(), 0);
-}
-
-void TestCli::whatEndsTheRun_data()
-{
-    QTest::addColumn<QString>("taken"); // a name in the folder before the run, or none
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("said"); // on the error output
-    QTest::addColumn<QStringList>("written");
-
-    const QStringList big = numbered(u"big"_s, 6, u"png"_s);
-    // A picture that the grid cannot cut is told of and passed over, as an unreadable file is.
-    QTest::addRow("a picture too small for the grid") << QString() << 0 << u"small.png"_s << big;
-    // A file that cannot be written ends the run, with a failure, though later files could be.
-    QTest::addRow("a cell that cannot be written")
-        << u"small_02.png"_s << 1 << u"small_02.png exists already"_s << QStringList {u"small_02.png"_s};
-}
-
-void TestCli::whatEndsTheRun()
-{
-    QFETCH(QString, taken);
-    QFETCH(int, status);
-    QFETCH(QString, said);
-    QFETCH(QStringList, written);
-    const bool tooSmall = taken.isEmpty();
-    // 3 x 2 cells need a picture of 3 x 2 pixels at least: this one is wide enough, and too low.
-    const QString small = saved(*m_dir, u"small.png"_s, noise(tooSmall ? QSize(30, 1) : QSize(4, 4), false));
-    const QString large = saved(*m_dir, u"big.png"_s, noise({60, 40}, false));
-    if (!taken.isEmpty()) {
-        QFile file(QDir(m_out).filePath(taken));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-
-    const Run run =
-        sorvane({u"--export"_s, m_out, u"--grid"_s, tooSmall ? u"3x2"_s : u"2x2"_s, small, large});
-    QVERIFY2(run.status == status, qPrintable(run.err));
-    QVERIFY2(run.err.contains(said), qPrintable(run.err));
-    QCOMPARE(filesIn(m_out), written);
 }
 
 void TestCli::folderExchangedDuringTheRun()
@@ -450,6 +577,85 @@ void TestCli::detectedGrid()
     QVERIFY2(run.err.contains(paths.at(1)), qPrintable(run.err));
 }
 
+void TestCli::halfTransparentPixelsKeptExactly_data()
+{
+    QTest::addColumn<QString>("animation"); // also written from the same cells, where given
+    QTest::addRow("cells") << QString();
+    QTest::addRow("cells and a GIF") << u"sprites.gif"_s;
+    QTest::addRow("cells and a WebP") << u"sprites.webp"_s;
+}
+
+void TestCli::halfTransparentPixelsKeptExactly()
+{
+    QFETCH(QString, animation);
+    const QImage sheet = halfTransparentSheet(4, 2, {24, 20});
+    const QString path = saved(*m_dir, u"sprites.png"_s, sheet);
+    QCOMPARE(QImage(path), sheet); // the source as written holds those pixels
+    QStringList arguments {u"--export"_s, m_out, u"--grid"_s, u"4x2"_s, path};
+    if (!animation.isEmpty())
+        arguments += {u"--animation"_s, m_dir->filePath(animation)};
+
+    const Run run = sorvane(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    compareCells(m_out, numbered(u"sprites"_s, 8, u"png"_s), sheet, 4, 2, 0);
+    if (animation.isEmpty())
+        return;
+    QImageReader reader(m_dir->filePath(animation));
+    QCOMPARE(reader.imageCount(), 8);
+    for (int n = 0; n < 8; ++n) {
+        QImage frame;
+        QVERIFY2(reader.read(&frame), qPrintable(reader.errorString()));
+        QCOMPARE(frame.size(), QSize(24, 20));
+    }
+}
+
+void TestCli::cutUpright_data()
+{
+    QTest::addColumn<int>("orientation"); // the Exif orientation the picture is stored under
+    QTest::addColumn<QString>("grid");
+    QTest::addRow("upright, 2x3") << 1 << u"2x3"_s;
+    QTest::addRow("half a turn, 2x3") << 3 << u"2x3"_s;
+    QTest::addRow("a quarter clockwise, 2x3") << 6 << u"2x3"_s;
+    QTest::addRow("a quarter anticlockwise, 2x3") << 8 << u"2x3"_s;
+    QTest::addRow("a quarter clockwise, detected") << 6 << u"auto"_s;
+}
+
+void TestCli::cutUpright()
+{
+    // A portrait burst of 2 x 3 frames, stored as the camera held sideways wrote it, with the turn it
+    // asks for in its Exif block.
+    QFETCH(int, orientation);
+    QFETCH(QString, grid);
+    BurstRecipe recipe;
+    recipe.columns = 2;
+    recipe.rows = 3;
+    recipe.frame = {96, 136};
+    recipe.gutter = 4;
+    const QImage burst = makeBurst(recipe).convertToFormat(QImage::Format_RGB32);
+    const int turn[] = {0, 0, 0, 180, 0, 0, -90, 0, 90};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&buffer, "jpeg").write(burst.transformed(QTransform().rotate(turn[orientation]))));
+    const QString path = m_dir->filePath(u"portrait.jpg"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(exifjpeg::withOrientation(bytes, orientation)) > bytes.size());
+    file.close();
+
+    const Run run = sorvane({u"--export"_s, m_out, u"--grid"_s, grid, path});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    const QStringList names = numbered(u"portrait"_s, 6, u"png"_s);
+    QCOMPARE(filesIn(m_out), names);
+    for (int n = 0; n < 6; ++n) {
+        const QImage cell(QDir(m_out).filePath(names.at(n)));
+        QCOMPARE(cell.size(), QSize(104, 144));
+        QVERIFY2(meanError(cell, expectedCell(burst, 2, 3, n)) < 8, qPrintable(names.at(n)));
+    }
+}
+
 void TestCli::namesThatAreNoTextAndRelativePaths()
 {
     // A Latin-1 name under UTF-8 and a name that is no text anywhere, both relative to the working directory;
@@ -499,6 +705,39 @@ void TestCli::wrongCommandLineWritesNothing()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(filesIn(m_out), QStringList());
     QCOMPARE(filesIn(m_dir->path()), QStringList {u"burst.png"_s});
+}
+
+void TestCli::windowWithoutADisplaySaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: not set
+    QTest::addRow("no file") << QStringList() << QString();
+    QTest::addRow("a file") << QStringList {u"burst.png"_s} << QString();
+    QTest::addRow("a grid and a file") << QStringList {u"--grid"_s, u"2x2"_s, u"burst.png"_s} << QString();
+    QTest::addRow("xcb asked for") << QStringList {u"burst.png"_s} << u"xcb"_s;
+    QTest::addRow("wayland asked for") << QStringList {u"burst.png"_s} << u"wayland"_s;
+    QTest::addRow("a list of both") << QStringList {u"burst.png"_s} << u"wayland;xcb"_s;
+}
+
+void TestCli::windowWithoutADisplaySaysSo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path()); // no Wayland socket in it
+    environment.remove(u"WAYLAND_SOCKET"_s);
+    if (!platform.isEmpty())
+        environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    const Run run = sorvane(arguments, m_dir->path(), environment);
+    // A usage error, not Qt's abort.
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"sorvane: the window needs a display"_s), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"--export needs no display"_s), qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY(run.err.endsWith(u'\n'));
+    QCOMPARE(filesIn(m_dir->path()), QStringList {u"burst.png"_s}); // no file made
 }
 
 QTEST_GUILESS_MAIN(TestCli)

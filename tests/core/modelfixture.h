@@ -2,6 +2,7 @@
 
 #include "files/filelistmodel.h"
 #include "files/filesearch.h"
+#include "intents/intentqueue.h"
 #include "playback/playbackmodel.h"
 #include "viewer/gridmodel.h"
 #include "viewer/viewermodel.h"
@@ -184,10 +185,11 @@ struct ModelsOver
 {
     modelfixture::FakeLoader loader;
     Source source {loader};
-    ViewerModel viewer;
-    GridModel grid {viewer};
-    FileListModel files {viewer, grid, source};
-    PlaybackModel playback {viewer, grid, files};
+    IntentQueue intents;
+    ViewerModel viewer {intents};
+    GridModel grid {viewer, intents};
+    FileListModel files {viewer, grid, source, intents};
+    PlaybackModel playback {viewer, grid, files, intents};
 
     QSignalSpy shown {&viewer, &ViewerModel::cellShown};
     QSignalSpy counters {&viewer, &ViewerModel::countersChanged};

@@ -17,6 +17,10 @@ private Q_SLOTS:
     void fittedCellFillsTheArea_data();
     void fittedCellFillsTheArea();
     void enlargingKeepsPixelsSquare();
+    void panStaysWithinTheCell_data();
+    void panStaysWithinTheCell();
+    void zoomKeepsTheCentreInSight_data();
+    void zoomKeepsTheCentreInSight();
 };
 
 void TestCellZoom::steps_data()
@@ -128,6 +132,80 @@ void TestCellZoom::enlargingKeepsPixelsSquare()
     QVERIFY(!cellzoom::smoothAt(1));
     QVERIFY(!cellzoom::smoothAt(2.37));
     QVERIFY(cellzoom::smoothAt(0.999));
+}
+
+void TestCellZoom::panStaysWithinTheCell_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("centred");
+    QTest::addColumn<QPoint>("pan");
+    QTest::addColumn<QPoint>("clamped");
+    // A 300 x 200 view centred in a 100 x 80 frame goes 100 either way across, 60 up and down.
+    const QSize large(300, 200);
+    const QSize frame(100, 80);
+    const QPoint centred(-100, -60);
+    QTest::addRow("centred") << large << frame << centred << QPoint() << QPoint();
+    QTest::addRow("within") << large << frame << centred << QPoint(30, -20) << QPoint(30, -20);
+    QTest::addRow("left edge") << large << frame << centred << QPoint(500, 0) << QPoint(100, 0);
+    QTest::addRow("right edge") << large << frame << centred << QPoint(-500, 7) << QPoint(-100, 7);
+    QTest::addRow("top edge") << large << frame << centred << QPoint(3, 500) << QPoint(3, 60);
+    QTest::addRow("bottom edge") << large << frame << centred << QPoint(0, -61) << QPoint(0, -60);
+    QTest::addRow("at the edges exactly")
+        << large << frame << centred << QPoint(100, -60) << QPoint(100, -60);
+    QTest::addRow("corner") << large << frame << centred << QPoint(1000, -1000) << QPoint(100, -60);
+    QTest::addRow("only wider") << QSize(300, 80) << frame << QPoint(-100, 0) << QPoint(10, 25)
+                                << QPoint(10, 0);
+    QTest::addRow("only taller") << QSize(60, 200) << frame << QPoint(20, -60) << QPoint(10, -25)
+                                 << QPoint(0, -25);
+    QTest::addRow("smaller than the frame")
+        << QSize(50, 40) << frame << QPoint(25, 20) << QPoint(-7, 7) << QPoint();
+    // Centring in whole pixels leaves one more pixel on one side.
+    QTest::addRow("odd room, far side")
+        << large << QSize(101, 80) << QPoint(-100, -60) << QPoint(-500, 0) << QPoint(-99, 0);
+    QTest::addRow("odd room, near side")
+        << large << QSize(101, 80) << QPoint(-100, -60) << QPoint(500, 0) << QPoint(100, 0);
+}
+
+void TestCellZoom::panStaysWithinTheCell()
+{
+    QFETCH(QSize, view);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, centred);
+    QFETCH(QPoint, pan);
+    QFETCH(QPoint, clamped);
+    const QPoint result = cellzoom::clampedPan(pan, centred, view, frame);
+    QCOMPARE(result, clamped);
+    // Where the view is longer, it covers the frame wholly along that axis.
+    const QRect placed(centred + result, view);
+    if (view.width() > frame.width())
+        QVERIFY(placed.left() <= 0 && placed.right() >= frame.width() - 1);
+    if (view.height() > frame.height())
+        QVERIFY(placed.top() <= 0 && placed.bottom() >= frame.height() - 1);
+    // Clamping what is clamped changes nothing.
+    QCOMPARE(cellzoom::clampedPan(result, centred, view, frame), result);
+}
+
+void TestCellZoom::zoomKeepsTheCentreInSight_data()
+{
+    QTest::addColumn<QPoint>("pan");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QPoint>("zoomed");
+    QTest::addRow("in") << QPoint(10, -20) << 2.0 << 4.0 << QPoint(20, -40);
+    QTest::addRow("out") << QPoint(10, -20) << 4.0 << 2.0 << QPoint(5, -10);
+    QTest::addRow("to a third, rounded") << QPoint(31, -1) << 1.0 << 1.0 / 3 << QPoint(10, 0);
+    QTest::addRow("the same factor") << QPoint(7, 9) << 3.0 << 3.0 << QPoint(7, 9);
+    QTest::addRow("no factor to go from") << QPoint(7, 9) << 0.0 << 3.0 << QPoint();
+}
+
+void TestCellZoom::zoomKeepsTheCentreInSight()
+{
+    QFETCH(QPoint, pan);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(QPoint, zoomed);
+    QCOMPARE(cellzoom::zoomedPan(pan, from, to), zoomed);
 }
 
 QTEST_GUILESS_MAIN(TestCellZoom)

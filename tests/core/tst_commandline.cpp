@@ -159,6 +159,14 @@ void TestCommandLine::exportSettings()
     QCOMPARE(line.animationPath, u"a.WebP"_s);
     QCOMPARE(line.animationFormat, AnimationWriter::Format::WebP);
     QVERIFY(line.detectGrid);
+
+    // The animation alone: no folder of cells.
+    line = parsed({"--animation", "loop.gif", "x.png"});
+    QCOMPARE(line.action, Action::Export);
+    QCOMPARE(line.exportFolder, QString());
+    QCOMPARE(line.animationPath, u"loop.gif"_s);
+    QCOMPARE(line.animationFormat, AnimationWriter::Format::Gif);
+    QCOMPARE(nativePaths(line), QList<QByteArray> {"/home/u/x.png"});
 }
 
 void TestCommandLine::helpAndVersion_data()
@@ -196,8 +204,9 @@ void TestCommandLine::refused_data()
     QTest::addRow("empty file name") << QList<QByteArray> {"/a.jpg", ""} << u"empty"_s;
     QTest::addRow("format without export")
         << QList<QByteArray> {"--format", "png", "/a.jpg"} << u"--export"_s;
-    QTest::addRow("animation without export")
-        << QList<QByteArray> {"--animation", "a.gif", "/a.jpg"} << u"--export"_s;
+    QTest::addRow("animation without a file") << QList<QByteArray> {"--animation", "a.gif"} << u"FILE"_s;
+    QTest::addRow("animation alone of two files")
+        << QList<QByteArray> {"--animation", "a.gif", "/a.jpg", "/b.jpg"} << u"2 files"_s;
     QTest::addRow("export without file") << QList<QByteArray> {"--export", "d"} << u"FILE"_s;
     QTest::addRow("export into a folder that is no text")
         << QList<QByteArray> {"--export", "d\xff", "/a.jpg"} << u"folder"_s;

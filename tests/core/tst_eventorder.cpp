@@ -70,8 +70,8 @@ struct Window
             log();
             deliver();
         };
-        if (m.viewer.intents().holdsBack())
-            m.viewer.intents().post(deliverAndLog);
+        if (m.intents.holdsBack())
+            m.intents.post(deliverAndLog);
         else
             deliverAndLog();
     }
@@ -154,7 +154,7 @@ struct Window
     {
         if (!m.playback.isTicking())
             return;
-        m.viewer.intents().postTick([this, log = delivered] {
+        m.intents.postTick([this, log = delivered] {
             log();
             m.playback.tick();
         });
@@ -316,7 +316,7 @@ QString runBothWays(quint32 seed, int events)
     };
 
     const auto compare = [&](int at) -> QString {
-        if (!held.m.viewer.intents().isIdle())
+        if (!held.m.intents.isIdle())
             return {};
         for (; caughtUp < delivered.size(); ++caughtUp) {
             const auto &[event, drop] = given.at(delivered.at(caughtUp));

@@ -13,8 +13,9 @@ using modelfixture::gridPicture;
 // A grid over a viewer that holds a 4 x 4 picture, already cut 4 x 4.
 struct Grid
 {
-    ViewerModel viewer;
-    GridModel model {viewer};
+    IntentQueue intents;
+    ViewerModel viewer {intents};
+    GridModel model {viewer, intents};
     QSignalSpy shown {&viewer, &ViewerModel::cellShown};
     QSignalSpy cuts {&viewer, &ViewerModel::cut};
 

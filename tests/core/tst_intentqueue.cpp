@@ -1,4 +1,4 @@
-#include "viewer/intentqueue.h"
+#include "intents/intentqueue.h"
 
 #include <QTest>
 

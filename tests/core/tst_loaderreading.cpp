@@ -1,8 +1,8 @@
 // The loader while a file is read: a file that changes or shrinks under the decoder, a reading cancelled or
 // out of time, and the memory a picture's announced size and depth will take.
+#include "formats/formatcheck.h"
 #include "reading/filestamp.h"
 #include "reading/fixedsizedevice.h"
-#include "formats/formatcheck.h"
 #include "reading/pictureloader.h"
 
 #include <atomic>
@@ -17,6 +17,8 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -93,12 +95,47 @@ QByteArray jpeg(QColor colour, const QByteArray &comment)
 }
 
 // A plain grey map: every sample is text, which its reader takes a character at a time.
-QByteArray plainGreyMap(int side)
+QByteArray plainGreyMap(int side, char grey = '7')
 {
-    const QByteArray row = QByteArray("7 ").repeated(side) + '\n';
+    QByteArray value(2, ' ');
+    value[0] = grey;
+    const QByteArray row = value.repeated(side) + '\n';
     return "P2\n"_ba + QByteArray::number(side) + ' ' + QByteArray::number(side) + "\n255\n"
         + row.repeated(side);
 }
+
+// Tells when a file is first read (inotify), by anyone: the loader, in these tests.
+class FileReads
+{
+public:
+    explicit FileReads(const QString &path)
+        : m_watch(::inotify_init1(IN_CLOEXEC))
+    {
+        if (m_watch >= 0
+            && ::inotify_add_watch(m_watch, QFile::encodeName(path).constData(), IN_ACCESS) < 0) {
+            ::close(m_watch);
+            m_watch = -1;
+        }
+    }
+    ~FileReads()
+    {
+        if (m_watch >= 0)
+            ::close(m_watch);
+    }
+    FileReads(const FileReads &) = delete;
+    FileReads &operator=(const FileReads &) = delete;
+
+    [[nodiscard]] bool watching() const { return m_watch >= 0; }
+    // Whether the file was read within 10 s.
+    [[nodiscard]] bool waitForRead() const
+    {
+        pollfd read {m_watch, POLLIN, 0};
+        return ::poll(&read, 1, 10000) == 1;
+    }
+
+private:
+    int m_watch = -1;
+};
 
 // Waits until the clock that stamps a file's changes has moved past the file's last change, so that the
 // next change is told by its time.
@@ -203,31 +240,34 @@ void TestLoaderReading::memoryOfAnnouncedPicture()
         QCOMPARE(bounds->bytesPerPixel, bytesPerPixel);
 }
 
+// The changes are made while the loader reads the file: a grey map in text of 1024 x 1024, whose reader takes
+// a quarter of a second over it a character at a time, and the change made as soon as the loader's first
+// read of it is seen (inotify).
 void TestLoaderReading::changeDuringDecode_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("throughLink"); // the file is loaded by a symbolic link to it
     QTest::addColumn<Status>("status");
-    const QByteArray original = jpeg(Qt::red, "aaaa");
+    const QByteArray original = plainGreyMap(1024);
     QTest::addRow("unchanged") << Change([](const QString &) {}) << false << Status::Loaded;
     QTest::addRow("unchanged, through a link") << Change([](const QString &) {}) << true << Status::Loaded;
-    // As `cp` over a file does first: its decoder would pad the rest with grey.
+    // As `cp` over a file does first.
     QTest::addRow("cut to half its size")
         << Change([original](const QString &path) { QVERIFY(QFile::resize(path, original.size() / 2)); })
         << false << Status::InvalidPicture;
     // Other bytes of the same size written over it as `cp -p` does: the time of the data put back.
     QTest::addRow("written again, same size, same time")
-        << Change([](const QString &path) { rewriteKeepingTime(path, jpeg(Qt::red, "bbbb")); }) << false
+        << Change([](const QString &path) { rewriteKeepingTime(path, plainGreyMap(1024, '8')); }) << false
         << Status::InvalidPicture;
     // The open file reads on as it was; the path names another file now.
     QTest::addRow("another file renamed over it") << Change([this](const QString &path) {
-        const QString other = write(u"other.jpg"_s, jpeg(Qt::green, "cccc"));
+        const QString other = write(u"other.pgm"_s, plainGreyMap(1024, '9'));
         QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
     }) << false << Status::InvalidPicture;
     // As `ln -sf` does: the file read is as it was, but the link names another by the end of the decode.
     QTest::addRow("the link pointed at another file") << Change([this](const QString &link) {
-        const QString other = write(u"other.jpg"_s, jpeg(Qt::green, "cccc"));
-        const QString newLink = m_dir.filePath(u"new-link.jpg"_s);
+        const QString other = write(u"other.pgm"_s, plainGreyMap(1024, '9'));
+        const QString newLink = m_dir.filePath(u"new-link.pgm"_s);
         QVERIFY(QFile::link(other, newLink));
         QVERIFY(::rename(QFile::encodeName(newLink).constData(), QFile::encodeName(link).constData()) == 0);
     }) << true << Status::InvalidPicture;
@@ -238,19 +278,25 @@ void TestLoaderReading::changeDuringDecode()
     QFETCH(Change, change);
     QFETCH(bool, throughLink);
     QFETCH(Status, status);
-    const QString file = write(u"changing.jpg"_s, jpeg(Qt::red, "aaaa"));
-    const QString path = throughLink ? m_dir.filePath(u"link.jpg"_s) : file;
-    QFile::remove(m_dir.filePath(u"link.jpg"_s));
+    const QString file = write(u"changing.pgm"_s, plainGreyMap(1024));
+    const QString path = throughLink ? m_dir.filePath(u"link.pgm"_s) : file;
+    QFile::remove(m_dir.filePath(u"link.pgm"_s));
     QVERIFY(!throughLink || QFile::link(file, path));
     waitForChangeClock(file);
-    PictureLoader::Options options;
-    bool changed = false;
-    options.beforeDecode = [&] {
-        change(path);
-        changed = true;
-    };
-    const PictureLoader::Result result = PictureLoader::load(QFile::encodeName(path), options);
-    QVERIFY(changed);
+    const FileReads reads(file);
+    QVERIFY(reads.watching());
+    std::atomic_bool returned = false;
+    PictureLoader::Result result;
+    std::thread loading([&] {
+        result = PictureLoader::load(QFile::encodeName(path));
+        returned = true;
+    });
+    const bool read = reads.waitForRead();
+    change(path);
+    const bool changedWhileRead = !returned;
+    loading.join();
+    QVERIFY(read);
+    QVERIFY2(changedWhileRead, "the load ended before the file was changed");
     QCOMPARE(result.status, status);
     QCOMPARE(result.picture.isNull(), status != Status::Loaded);
 }
@@ -335,20 +381,22 @@ void TestLoaderReading::cancelledLoadEnds()
     const auto cancelled = std::make_shared<std::atomic_bool>(false);
     using Clock = std::chrono::steady_clock;
     std::atomic<Clock::time_point> cancelledAt {};
-    std::thread canceller;
     PictureLoader::Options options;
     options.cancelled = cancelled;
-    // Cancelled once the decode has been under way for 30 ms.
-    options.beforeDecode = [&] {
-        canceller = std::thread([&] {
-            std::this_thread::sleep_for(30ms);
-            cancelledAt = Clock::now();
-            cancelled->store(true);
-        });
-    };
+    // Cancelled once the load has been reading the file for 30 ms.
+    const FileReads reads(path);
+    QVERIFY(reads.watching());
+    std::thread canceller([&] {
+        if (!reads.waitForRead())
+            return;
+        std::this_thread::sleep_for(30ms);
+        cancelledAt = Clock::now();
+        cancelled->store(true);
+    });
     const PictureLoader::Result result = PictureLoader::load(QFile::encodeName(path), options);
     const Clock::time_point returned = Clock::now();
     canceller.join();
+    QVERIFY2(cancelled->load(), "the load's read of the file was not seen");
     QCOMPARE(result.status, Status::InvalidPicture);
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(returned - cancelledAt.load());
     qInfo("the load ended %lld ms after the cancel", qint64(late.count()));

@@ -756,7 +756,8 @@ void TestPictureLoader::unreadableFileIsTaken()
 
 void TestPictureLoader::loadedPictureIsPaintable()
 {
-    // Indexed and alpha pictures are converted once, at load, into formats that paint without conversion.
+    // Indexed and alpha pictures are converted once, at load, into the formats pictures are held in: alpha
+    // ones unpremultiplied, which keeps their colours as the file has them.
     QImage indexed = sample().convertToFormat(QImage::Format_Indexed8);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -770,7 +771,7 @@ void TestPictureLoader::loadedPictureIsPaintable()
     alphaBuffer.open(QIODevice::WriteOnly);
     QVERIFY(alpha.save(&alphaBuffer, "PNG"));
     QCOMPARE(PictureLoader::load(write(u"alpha.png"_s, alphaBuffer.data())).picture.format(),
-        QImage::Format_ARGB32_Premultiplied);
+        QImage::Format_ARGB32);
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

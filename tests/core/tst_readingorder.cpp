@@ -80,6 +80,7 @@ private Q_SLOTS:
     void dropWhilePlayingPlaysOnInTheNewList();
     void fileChangedSinceItWasReadAheadIsReadAgain();
     void stopLetsGoOfTheFileReadAhead();
+    void readAheadStartsBeforeTheIntentsThatWaited();
 };
 
 void TestReadingOrder::intentsBehindAReadingGiveWhatTheyGiveWithout_data()
@@ -115,18 +116,18 @@ void TestReadingOrder::intentsBehindAReadingGiveWhatTheyGiveWithout()
     answerAll(held);
 
     QCOMPARE(everything(held), everything(at));
-    QVERIFY(held.viewer.intents().isIdle());
+    QVERIFY(held.intents.isIdle());
 }
 
 void TestReadingOrder::nothingMovesWhileTheFileIsRead()
 {
     HeldModels m;
-    QSignalSpy idle(&m.viewer.intents(), &IntentQueue::idleChanged);
+    QSignalSpy idle(&m.intents, &IntentQueue::idleChanged);
     m.drop({L, L, L});
-    QVERIFY(!m.viewer.intents().isIdle());
+    QVERIFY(!m.intents.isIdle());
     QCOMPARE(idle.count(), 1);
     m.source.finish();
-    QVERIFY(m.viewer.intents().isIdle());
+    QVERIFY(m.intents.isIdle());
     QCOMPARE(idle.count(), 2);
     m.clearSpies();
     const QString before = everything(m);
@@ -140,13 +141,13 @@ void TestReadingOrder::nothingMovesWhileTheFileIsRead()
     QCOMPARE(m.shown.count(), 0);
     QCOMPARE(m.counters.count(), 0);
     QVERIFY(!m.grid.isLocked());
-    QVERIFY(!m.viewer.intents().isIdle());
+    QVERIFY(!m.intents.isIdle());
 
     m.source.finish(); // the next file, then the intents behind it in their order
     QCOMPARE(m.screen(), u"f1c2 2/8 2/3"_s); // cell 1 of two columns begins at cell 2 of four
     QVERIFY(m.state().Playing);
     QVERIFY(m.grid.isLocked());
-    QVERIFY(m.viewer.intents().isIdle());
+    QVERIFY(m.intents.isIdle());
 }
 
 void TestReadingOrder::dropsAreTakenInTurn_data()
@@ -184,7 +185,7 @@ void TestReadingOrder::dropsAreTakenInTurn()
     answerAll(m);
     QCOMPARE(m.screen(), screen);
     QCOMPARE(m.state().FileMax, fileMax);
-    QVERIFY(m.viewer.intents().isIdle());
+    QVERIFY(m.intents.isIdle());
 }
 
 void TestReadingOrder::stopBehindAReadingEndsTheTicks()
@@ -407,6 +408,31 @@ void TestReadingOrder::stopLetsGoOfTheFileReadAhead()
     m.loader.loads.clear();
     m.files.showNextFile(); // read again: nothing is read ahead while stopped
     QCOMPARE(m.loader.loads, QList<QByteArray> {"f1"});
+}
+
+// A file button pressed while the tick's step waits for the read-ahead: once the step has taken its file, the
+// read-ahead from that file starts before the button's step runs, which then waits for it in turn rather than
+// searching for itself.
+void TestReadingOrder::readAheadStartsBeforeTheIntentsThatWaited()
+{
+    HeldModels m;
+    m.setGridTexts(u"1"_s, u"1"_s);
+    m.drop({L, L, L}, 1, 1);
+    m.source.finish();
+    m.playback.toggle();
+    QCOMPARE(m.source.held.size(), 1); // the read-ahead from file 0
+    m.playback.tick(); // into file 1: waits for the read-ahead
+    m.files.showNextFile();
+    QVERIFY(m.intents.holdsBack());
+    m.source.finish();
+    QCOMPARE(m.state().FileNum, 1);
+    QCOMPARE(m.source.held.size(), 1);
+    QCOMPARE(m.source.held.first().request.fileNum, 1);
+    QVERIFY(!m.source.held.first().request.firstCell); // the read-ahead's, not a search of the button's own
+    QVERIFY(m.source.cancelled.isEmpty());
+    m.source.finish();
+    QCOMPARE(m.screen(), u"f2c0 1/1 3/3"_s);
+    QVERIFY(m.intents.isIdle());
 }
 
 QTEST_GUILESS_MAIN(TestReadingOrder)

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void releasedPictureGoesWithoutAReading();
     void refusalComesOnlyAfterAFirstCell();
     void pictureOfASearchCancelledLateGoesOffTheCallersThread();
+    void workBesideTheReadingFitsTheProcessors();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
     void checkTellsAFileChangedSinceItWasRead();
@@ -288,6 +289,39 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     QTRY_VERIFY(freedOn.load() != nullptr);
     QVERIFY(freedOn.load() != QThread::currentThread());
     QVERIFY(!told.done);
+}
+
+// What is decoded beside the whole picture depends on the processors the program may run on: CTest runs
+// this once more on one processor and on two (tests/core/on_processors.sh).
+void TestThreadedPictureSource::workBesideTheReadingFitsTheProcessors()
+{
+    const int processors = m_work.processors();
+    qInfo("processors: %d", processors);
+    const QByteArray picture = jpegFile(m_dir, u"beside.jpg"_s, {2400, 1800});
+    SlowLoad slow;
+    // The whole picture waits for the last of what is decoded beside it.
+    slow.until = std::make_shared<std::atomic_bool>(processors < 2);
+    ThreadedPictureSource source(m_work, slow.load());
+    Told told;
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&told, until = slow.until, processors](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        if (processors < 3)
+            until->store(true);
+    };
+    handlers.smallPicture = [&told, until = slow.until](int index, const QImage &) {
+        told.events << u"small %1"_s.arg(index);
+        until->store(true);
+    };
+    source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY(told.done);
+    QTRY_VERIFY(!m_work.isBusy());
+    QCoreApplication::processEvents(); // whatever the helpers posted last
+    const QStringList expected = processors < 2 ? QStringList {u"done 0"_s}
+        : processors < 3                        ? QStringList {u"cell 0"_s, u"done 0"_s}
+                                                : QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s};
+    QCOMPARE(told.events, expected);
+    QCOMPARE(told.result.loaded.status, Status::Loaded);
 }
 
 void TestThreadedPictureSource::cancelledSearchSaysNothingMore()

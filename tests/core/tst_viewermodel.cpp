@@ -13,7 +13,8 @@ using modelfixture::gridPicture;
 // A viewer holding a 4 x 4 picture of file 1 of 3, with spies on all it says.
 struct Viewer
 {
-    ViewerModel model;
+    IntentQueue intents;
+    ViewerModel model {intents};
     QSignalSpy shown {&model, &ViewerModel::cellShown};
     QSignalSpy counters {&model, &ViewerModel::countersChanged};
     QSignalSpy cellCount {&model, &ViewerModel::cellCountChanged};

@@ -43,7 +43,8 @@ while read -r entry; do
     fi
 done < <(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ *$//')
 
-for name in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-image-formats-plugins fonts-ipafont-gothic; do
+for name in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-image-formats-plugins fonts-ipafont-gothic \
+            qt6-translations-l10n; do
     [ -n "${required[$name]:-}" ] || fail "the package does not depend on $name: $depends"
 done
 

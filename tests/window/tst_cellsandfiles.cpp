@@ -6,6 +6,7 @@
 #include "viewer/thumbnailview.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void namesThatAreNoUtf8Open_data();
     void namesThatAreNoUtf8Open();
     void dropOfNoPicturesChangesNothing();
+    void droppedFolderStandsForItsPictures();
     void dropOfNoPicturesAfterAGoodOneChangesNothing();
     void secondDropReplacesTheList();
     void stepsWrapAround();
@@ -254,6 +256,40 @@ void TestCellsAndFiles::dropOfNoPicturesChangesNothing()
     QVERIFY(!control<QWidget>(*m_window, "TextTate")->isEnabled());
     // Said in a balloon at the thumbnail, not in the status bar.
     QVERIFY(balloon()->isVisible());
+    QCOMPARE(balloon()->text(), NothingReadable);
+}
+
+void TestCellsAndFiles::droppedFolderStandsForItsPictures()
+{
+    // At its place in the drop, by name with numbers by their value; not its sub-folders, nor a text file.
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"bursts/inner"_s)));
+    const QString b10 = save(*m_dir, u"bursts/b10.png"_s, burst(2, 2, QSize(10, 10), 10));
+    const QString b2 = save(*m_dir, u"bursts/b2.png"_s, burst(2, 2, QSize(10, 10), 2));
+    const QString b1 = save(*m_dir, u"bursts/b1.png"_s, burst(2, 2, QSize(10, 10), 1));
+    save(*m_dir, u"bursts/inner/deep.png"_s, burst(2, 2, QSize(10, 10), 50));
+    writeFile(*m_dir, u"bursts/notes.txt"_s, "no picture"_ba);
+    const QString text = writeFile(*m_dir, u"readme.txt"_s, "no picture"_ba);
+    const QString after = save(*m_dir, u"after.png"_s, burst(2, 2, QSize(10, 10), 70));
+
+    QCOMPARE(dropFiles(thumbnail(*m_window), {text, m_dir->filePath(u"bursts"_s), after}), Qt::CopyAction);
+    const ViewerState &state = m_window->state();
+    // A file dropped by itself is listed as it came, and passed over by the list's rules.
+    QCOMPARE(shownPaths(state), (QStringList {text, b1, b2, b10, after}));
+    QCOMPARE(state.FileNum, qint16(1));
+    QCOMPARE(statusBar(*m_window)->simpleText(), b1);
+    QCOMPARE(shownColour(*m_window), cellColour(1));
+    QCOMPARE(counter("labelFileNum"), u"2/5"_s);
+    click("BtnNextFile");
+    QCOMPARE(statusBar(*m_window)->simpleText(), b2);
+    click("BtnNextFile");
+    QCOMPARE(shownColour(*m_window), cellColour(10));
+
+    // A folder without pictures contributes nothing: a drop of it alone changes nothing.
+    QVERIFY(QDir().mkpath(m_dir->filePath(u"empty"_s)));
+    writeFile(*m_dir, u"empty/notes.txt"_s, "no picture"_ba);
+    dropFiles(thumbnail(*m_window), {m_dir->filePath(u"empty"_s)});
+    QCOMPARE(shownPaths(state), (QStringList {text, b1, b2, b10, after}));
+    QCOMPARE(statusBar(*m_window)->simpleText(), b10);
     QCOMPARE(balloon()->text(), NothingReadable);
 }
 

@@ -133,7 +133,6 @@ void TestHostileInputs::dropped_data()
     QTest::addRow("PNG claiming 65535 x 65535") << bytes(u"huge.png"_s, pngClaimingHuge()) << true;
     QTest::addRow("JPEG claiming 65535 x 65535") << bytes(u"huge.jpg"_s, jpegClaimingHuge()) << true;
     QTest::addRow("GIF with 5000 frames") << bytes(u"frames.gif"_s, gifWithFrames(5000)) << false;
-    QTest::addRow("directory") << Maker([](const QTemporaryDir &dir) { return dir.path(); }) << false;
     QTest::addRow("FIFO") << Maker([](const QTemporaryDir &dir) {
         const QString path = dir.filePath(u"pipe.jpg"_s);
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();

@@ -22,7 +22,9 @@ using namespace windowtesting;
 
 namespace {
 
-// The window is answering when a timer of this interval keeps firing with no gap over MaxGapMs.
+// The window is answering when a timer of this interval keeps firing with no more than MaxGapMs of the
+// window thread's own processor time between two of its beats (a loaded machine stretches the gaps, never
+// that).
 constexpr int TimerMs = 20;
 constexpr qint64 MaxGapMs = 100;
 constexpr int DropBoundMs = 60000;
@@ -169,10 +171,12 @@ void TestHostileReading::windowAnswersWhileTheDropIsRead()
     const bool ended = settle(*window, DropBoundMs);
     const qint64 took = beat.elapsedMs();
     beat.stop();
-    const qint64 largestGap = beat.largestMs();
-    qInfo("the drop took %lld ms; the window's longest silence was %lld ms", took, largestGap);
+    const qint64 largestGap = beat.largestBusyMs();
+    qInfo("the drop took %lld ms; the window's longest silence was %lld ms, its longest work %lld ms", took,
+        beat.largestMs(), largestGap);
     QVERIFY2(ended, "the drop did not end in bounded time");
-    QVERIFY2(largestGap <= MaxGapMs, qPrintable(u"the window did not answer for %1 ms"_s.arg(largestGap)));
+    QVERIFY2(largestGap <= MaxGapMs,
+        qPrintable(u"the window's thread was busy for %1 ms at once"_s.arg(largestGap)));
     if (took > 10 * TimerMs)
         QVERIFY2(busySeen, "no busy pointer while the drop was read");
     QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);

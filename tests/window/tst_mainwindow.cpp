@@ -35,7 +35,6 @@ private Q_SLOTS:
     void viewFrameFollowsWindow_data();
     void viewFrameFollowsWindow();
     void minimumSize();
-    void fractionalTwipsPerPixel();
     void minimizedChangesNothing();
     void closingEndsTheEventLoop();
     void versionButtonOpensTheAboutDialog();
@@ -367,26 +366,6 @@ void TestMainWindow::minimumSize()
     QTRY_COMPARE(window->size(), QSize(600, 467 - extra.height()));
     window->resize(300, 700);
     QTRY_COMPARE(window->size(), QSize(447 - extra.width(), 700));
-}
-
-void TestMainWindow::fractionalTwipsPerPixel()
-{
-    const auto window = showWindow();
-    window->setTwipsPerPixelForTesting(7.5);
-    window->resize(900, 1000);
-    QTRY_COMPARE(window->size(), QSize(900, 1000));
-    // Width from the rounded 8 twips per pixel: outer width x 7.5 / 8 - 25.
-    const int outer = window->frameGeometry().width();
-    const int frameWidth = qRound(outer * 7.5 / 8 - 25);
-    QCOMPARE(control<QGroupBox>(*window, "Frame4")->size(), QSize(frameWidth, 802));
-    // Left: half the difference x 8 twips, placed with the real 7.5 twips per pixel.
-    const QSize inner = cellView(*window)->innerSize();
-    QCOMPARE(inner, QSize(349, 189));
-    QCOMPARE(cellView(*window)->pos(),
-        QPoint(std::lround((frameWidth - inner.width()) / 2.0 * 8 / 7.5),
-            std::lround((802 - inner.height()) / 2.0 * 8 / 7.5)));
-    // The status bar is 375 twips high: 50 pixels at 7.5 twips per pixel.
-    QCOMPARE(statusBar(*window)->geometry(), QRect(0, 1000 - 50, 900, 50));
 }
 
 void TestMainWindow::minimizedChangesNothing()

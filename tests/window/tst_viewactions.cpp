@@ -1,12 +1,18 @@
 #include "windowtesting.h"
 
+#include "exifjpeg.h"
+#include "halftransparent.h"
+
+#include "app/commandline.h"
 #include "background/backgroundwork.h"
 #include "main_window/exportdialogs.h"
 #include "main_window/viewactions.h"
 #include "viewer/cellview.h"
+#include "viewer/cellzoom.h"
 #include "viewer/thumbnailview.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -20,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -33,12 +40,12 @@ class FakeDialogs final : public ExportDialogs
 {
 public:
     QString fileAnswer;
-    QString folderAnswer;
+    QString filesAnswer;
     QStringList asked; // the suggested paths and start folders, in order
     QStringList errors;
 
     QString cellFile(QWidget *, const QString &suggested) override { return answer(suggested, fileAnswer); }
-    QString cellFolder(QWidget *, const QString &start) override { return answer(start, folderAnswer); }
+    QString cellFiles(QWidget *, const QString &suggested) override { return answer(suggested, filesAnswer); }
     QString animationFile(QWidget *, const QString &suggested) override
     {
         return answer(suggested, fileAnswer);
@@ -91,6 +98,22 @@ QImage spriteSheet(int columns, int rows, QSize cell)
     return picture;
 }
 
+// The words in Latin letters of a text the window shows, but for paths (from their first separator to the
+// end of the word) and the formats' names.
+QStringList latinWords(const QString &text)
+{
+    static const QRegularExpression path(u"\\S*/\\S*"_s);
+    static const QRegularExpression word(u"[A-Za-z]{2,}"_s);
+    QString rest = text;
+    rest.remove(path);
+    QStringList words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(rest)) {
+        if (!QStringList {u"PNG"_s, u"JPEG"_s, u"WebP"_s, u"GIF"_s}.contains(match.captured()))
+            words.append(match.captured());
+    }
+    return words;
+}
+
 QImage rgb(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -120,18 +143,24 @@ private Q_SLOTS:
     void zoomHoldsAcrossCellsAndFiles();
     void enlargingKeepsPixelsReducingAverages();
     void doubleClickFitsToTheFrame();
+    void panningStaysWithinTheCell();
+    void copyPutsTheCellOnTheClipboard_data();
     void copyPutsTheCellOnTheClipboard();
     void saveWritesTheCell_data();
     void saveWritesTheCell();
     void nothingIsWrittenUnlessAsked();
     void failuresAreShown();
+    void saveEveryCellAsNumberedFiles_data();
     void saveEveryCellAsNumberedFiles();
+    void savesKeepHalfTransparentPixels();
+    void turnedPictureShownAndSavedUpright();
     void closingDuringASaveKeepsItWholeOrNothing_data();
     void closingDuringASaveKeepsItWholeOrNothing();
     void animationHasACellPerFrame_data();
     void animationHasACellPerFrame();
     void detectGridWritesTheBoxes();
     void unsureDetectionKeepsTheBoxes();
+    void everyMenuEntryIsDocumented();
 
 private:
     QLineEdit *box(const char *name) const { return control<QLineEdit>(*m_window, name); }
@@ -156,6 +185,8 @@ private:
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
+    // Drags the cell view by that many pixels with the left button, in steps, as a hand would.
+    void drag(QPoint by);
     QMenu *openMenu();
     void triggerFromMenu(const char *actionName);
     bool waitForExport(QSignalSpy &finished);
@@ -220,6 +251,22 @@ QPoint TestViewActions::centred() const
     const QSize frame = control<QGroupBox>(*m_window, "Frame4")->size();
     const QSize inner = cellView(*m_window)->innerSize();
     return {qRound((frame.width() - inner.width()) / 2.0), qRound((frame.height() - inner.height()) / 2.0)};
+}
+
+void TestViewActions::drag(QPoint by)
+{
+    CellView *view = cellView(*m_window);
+    const auto send = [view](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPointF local = view->mapFromGlobal(QPointF(global));
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, local, QPointF(global), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    const QPoint from = view->mapToGlobal(view->rect().center());
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from + by * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
 }
 
 QMenu *TestViewActions::openMenu()
@@ -326,7 +373,7 @@ void TestViewActions::keysOfDisabledButtonsDoNothing()
     for (const char *name : {"BtnNEXT", "BtnPRE", "BtnNextFile", "BtnPreFile", "BtnRESET", "koma"})
         clicks.append(std::make_shared<QSignalSpy>(button(name), &QPushButton::clicked));
     m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
-    m_dialogs->folderAnswer = m_dir->path();
+    m_dialogs->filesAnswer = m_dir->filePath(u"cells.png"_s);
     for (const QKeySequence &sequence : {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_PageUp),
              QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
              QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -511,28 +558,170 @@ void TestViewActions::doubleClickFitsToTheFrame()
     checkFitted();
 }
 
+void TestViewActions::panningStaysWithinTheCell()
+{
+    const QImage picture = pattern(QSize(800, 300));
+    open({save(*m_dir, u"wide.png"_s, picture)});
+    box("TextTate")->setText(u"2"_s);
+    box("TextYoko")->setText(u"1"_s);
+    CellView *view = cellView(*m_window);
+    QTRY_COMPARE(view->innerSize(), QSize(400, 300));
+    auto *frame = control<QGroupBox>(*m_window, "Frame4");
+    const int border = view->borderWidth();
+    // What the frame shows at a point of it, against the cell's pixel at 2x.
+    const auto shownAt = [frame](QPoint at) {
+        return QColor(frame->grab().toImage().pixel(at));
+    };
+    const auto cellPixel = [&picture](int x, int y) {
+        return QColor(picture.pixel(x, y));
+    };
+    const auto coversTheFrame = [&] {
+        const QRect placed = view->geometry();
+        return placed.left() <= 0 && placed.top() <= 0 && placed.right() >= frame->width() - 1
+            && placed.bottom() >= frame->height() - 1;
+    };
+
+    press(QKeySequence(u"Ctrl++"_s));
+    QCOMPARE(view->innerSize(), QSize(800, 600));
+    QVERIFY(view->width() > frame->width() && view->height() > frame->height());
+    QCOMPARE(view->pos(), centred());
+    const QPoint middle = view->pos();
+
+    drag({30, 20});
+    QCOMPARE(view->pos(), middle + QPoint(30, 20));
+    QCOMPARE(view->pan(), QPoint(30, 20));
+    QVERIFY(coversTheFrame());
+
+    // Far to the right and down: the cell's top left corner at the frame's, and no further.
+    drag({5000, 5000});
+    QCOMPARE(view->pos(), QPoint(0, 0));
+    QCOMPARE(shownAt({border, border}), cellPixel(0, 0));
+    // Far to the left and up: its bottom right corner at the frame's.
+    drag({-10000, -10000});
+    QCOMPARE(view->geometry().bottomRight(), QPoint(frame->width() - 1, frame->height() - 1));
+    QCOMPARE(shownAt({frame->width() - 1 - border, frame->height() - 1 - border}), cellPixel(399, 299));
+
+    // The arrow keys while the cell view has the focus; at an edge they move it no further.
+    view->setFocus();
+    const QPoint farCorner = view->pos();
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(view->pos(), farCorner + QPoint(cellzoom::PanStep, 0));
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(view->pos(), farCorner + QPoint(cellzoom::PanStep, cellzoom::PanStep));
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->pos(), farCorner);
+    for (int n = 0; n < 100; ++n) {
+        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClick(view, Qt::Key_Up);
+    }
+    QCOMPARE(view->pos(), QPoint(0, 0));
+    QVERIFY(coversTheFrame());
+    // In a box the arrows are the box's.
+    box("TextTate")->setFocus();
+    QTest::keyClick(box("TextTate"), Qt::Key_Right);
+    QCOMPARE(view->pos(), QPoint(0, 0));
+
+    // Stepping cells keeps the pan; zooming keeps the point at the frame's centre.
+    drag({-10000, -10000});
+    drag({10000, 10000});
+    drag(middle - view->pos() + QPoint(30, 20));
+    QCOMPARE(view->pan(), QPoint(30, 20));
+    const QPoint panned = view->pos();
+    press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"2/2"_s);
+    QCOMPARE(view->pos(), panned);
+    press(QKeySequence(u"Ctrl++"_s)); // 2x to 3x
+    QCOMPARE(view->innerSize(), QSize(1200, 900));
+    QCOMPARE(view->pan(), QPoint(45, 30));
+    QCOMPARE(view->pos(), centred() + QPoint(45, 30));
+    // Back to 1:1 the cell fits across: no pan that way; down it keeps what of it the frame leaves.
+    press(QKeySequence(u"Ctrl+0"_s));
+    QVERIFY(view->width() <= frame->width() && view->height() > frame->height());
+    const QPoint atOne = view->pan();
+    QCOMPARE(atOne.x(), 0);
+    QVERIFY(atOne.y() > 0 && atOne.y() <= 10);
+    QCOMPARE(view->pos(), centred() + atOne);
+    drag({50, 0});
+    QCOMPARE(view->pan(), atOne);
+    // A new cut is centred again.
+    press(QKeySequence(u"Ctrl++"_s));
+    drag({40, 40});
+    QVERIFY(view->pan() != QPoint());
+    box("TextYoko")->setText(u"2"_s);
+    QTRY_COMPARE(view->innerSize(), QSize(800, 300));
+    QCOMPARE(view->pan(), QPoint());
+    QCOMPARE(view->pos(), centred());
+    // A larger window keeps the edge in place, the frame still covered across.
+    drag({10000, 0});
+    QCOMPARE(view->x(), 0);
+    const QSize before = frame->size();
+    m_window->resize(m_window->size() + QSize(160, 80));
+    QTRY_VERIFY(frame->width() > before.width() && frame->height() > before.height());
+    QVERIFY(view->width() > frame->width());
+    QCOMPARE(view->x(), 0);
+    QVERIFY(view->geometry().right() >= frame->width() - 1);
+    // A double click on a panned cell still fits it to the frame, centred.
+    drag({40, 40});
+    QVERIFY(view->pan() != QPoint());
+    QTest::mouseDClick(view, Qt::LeftButton);
+    QVERIFY(view->fitsToFrame());
+    QVERIFY(frame->rect().contains(view->geometry()));
+    QCOMPARE(view->pan(), QPoint());
+    QCOMPARE(view->pos(), centred());
+}
+
+void TestViewActions::copyPutsTheCellOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("focus"); // empty: where the focus is once a file is shown
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("text"); // what the box copies; empty: the cell is copied
+    QTest::addRow("where the focus starts") << QString() << false << QString();
+    QTest::addRow("a box, nothing selected") << u"TextTate"_s << false << QString();
+    QTest::addRow("the cell view") << u"Picture1"_s << false << QString();
+    QTest::addRow("a button") << u"BtnNEXT"_s << false << QString();
+    QTest::addRow("a box, its text selected") << u"TextTate"_s << true << u"4"_s;
+    QTest::addRow("the interval box, its text selected") << u"textInterval"_s << true << u"0.5"_s;
+}
+
 void TestViewActions::copyPutsTheCellOnTheClipboard()
 {
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    QFETCH(QString, text);
     const QImage picture = pattern(QSize(80, 60));
     open({save(*m_dir, u"pattern.png"_s, picture)});
     for (int n = 0; n < 5; ++n)
         press(QKeySequence(Qt::Key_PageDown));
     QTRY_COMPARE(label("labelPicNum"), u"6/16"_s);
-    cellView(*m_window)->setFocus();
+    if (focus.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), box("textInterval")); // a box: a newcomer's first Ctrl+C
+    } else {
+        control<QWidget>(*m_window, focus.toLatin1().constData())->setFocus();
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+    if (selected)
+        box(focus.toLatin1().constData())->selectAll();
+    QGuiApplication::clipboard()->setText(u"before"_s);
     QSignalSpy copied(actions(), &ViewActions::copied);
+    QSignalSpy triggered(action("actionCopy"), &QAction::triggered);
     press(QKeySequence::Copy);
+
+    if (!text.isEmpty()) {
+        // The box's own copy, done at once; the cell is not copied over it.
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(triggered.count(), 0);
+        return;
+    }
     // A PNG made off the window's thread, which any program pasting gets as it is.
+    QCOMPARE(triggered.count(), 1);
     QVERIFY(copied.wait());
     const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
     QVERIFY(pasted->hasFormat(u"image/png"_s));
     QCOMPARE(
         rgb(QImage::fromData(pasted->data(u"image/png"_s), "PNG")), picture.copy(cellRect(5, QSize(20, 15))));
-
-    // In a box, Ctrl+C is the box's own: it copies the selected text.
-    box("TextTate")->setFocus();
-    box("TextTate")->selectAll();
-    press(QKeySequence::Copy);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"4"_s);
 }
 
 void TestViewActions::saveWritesTheCell_data()
@@ -564,6 +753,9 @@ void TestViewActions::saveWritesTheCell()
     QCOMPARE(m_dialogs->asked, QStringList {m_dir->filePath(u"burst_06.png"_s)});
     QVERIFY(m_dialogs->errors.isEmpty());
     QCOMPARE(filesIn(m_dir->path()), QStringList({u"burst.png"_s, name}));
+    QCOMPARE(control<QLabel>(*m_window, "dropBalloon")->text(),
+        u"画像を %1 に保存しました｡"_s.arg(QDir::toNativeSeparators(m_dir->filePath(name))));
+    QVERIFY(control<QLabel>(*m_window, "dropBalloon")->isVisible());
     QImageReader reader(m_dir->filePath(name));
     QCOMPARE(reader.format(), format);
     const QImage written = rgb(reader.read());
@@ -611,17 +803,41 @@ void TestViewActions::failuresAreShown()
     QVERIFY(m_dialogs->errors.at(1).startsWith(u"画像を保存できませんでした｡\n"_s));
     QVERIFY(m_dialogs->errors.at(1).size() > u"画像を保存できませんでした｡\n"_s.size());
 
-    m_dialogs->folderAnswer = m_dir->filePath(u"missing"_s);
+    m_dialogs->filesAnswer = m_dir->filePath(u"missing/burst.png"_s);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(m_dialogs->errors.size(), 3);
     QVERIFY(m_dialogs->errors.at(2).startsWith(u"全ての画像を保存できませんでした｡\n"_s));
+    QVERIFY(m_dialogs->errors.at(2).contains(QDir::toNativeSeparators(m_dir->filePath(u"missing"_s))));
+    // Of another format: said before anything is written.
+    m_dialogs->filesAnswer = m_dir->filePath(u"cells.bmp"_s);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QCOMPARE(m_dialogs->errors.size(), 4);
+    QVERIFY(m_dialogs->errors.at(3).startsWith(u"全ての画像を保存できませんでした｡\n"_s));
     QCOMPARE(filesIn(m_dir->path()), before);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(u"missing"_s)));
+    // The window speaks one language: nothing but the paths and the formats' names is in Latin letters.
+    for (const QString &error : std::as_const(m_dialogs->errors))
+        QVERIFY2(latinWords(error).isEmpty(), qPrintable(error));
+}
+
+void TestViewActions::saveEveryCellAsNumberedFiles_data()
+{
+    QTest::addColumn<QString>("answer"); // the name given in the dialog, in the folder "cells"
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addRow("PNG, as suggested") << u"burst.png"_s << u"burst"_s << u"png"_s << "png"_ba;
+    QTest::addRow("JPEG") << u"burst.jpg"_s << u"burst"_s << u"jpg"_s << "jpeg"_ba;
+    QTest::addRow("WebP, another name") << u"walk.webp"_s << u"walk"_s << u"webp"_s << "webp"_ba;
 }
 
 void TestViewActions::saveEveryCellAsNumberedFiles()
 {
+    QFETCH(QString, answer);
+    QFETCH(QString, base);
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, format);
     const QImage picture = pattern(QSize(80, 60));
     open({save(*m_dir, u"burst.png"_s, picture)});
     // A grid the boxes cannot cut (9000 x 4 cells): the cells shown, and saved, stay those of 4 x 4.
@@ -629,33 +845,140 @@ void TestViewActions::saveEveryCellAsNumberedFiles()
     QCOMPARE(label("labelMaxNum"), u"16"_s);
     QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
     const QString folder = m_dir->filePath(u"cells"_s);
-    m_dialogs->folderAnswer = folder;
+    m_dialogs->filesAnswer = QDir(folder).filePath(answer);
     QSignalSpy finished(actions(), &ViewActions::exportFinished);
+    auto *balloon = control<QLabel>(*m_window, "dropBalloon");
 
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QVERIFY(waitForExport(finished));
-    QCOMPARE(m_dialogs->asked, QStringList {m_dir->path()}); // the dialog starts in the file's folder
+    // The dialog starts in the file's folder, at its name, as a PNG.
+    QCOMPARE(m_dialogs->asked, QStringList {m_dir->filePath(u"burst.png"_s)});
     QStringList expected;
     for (int n = 1; n <= 16; ++n)
-        expected.append(u"burst_%1.png"_s.arg(n, 2, 10, QChar(u'0')));
+        expected.append(u"%1_%2.%3"_s.arg(base).arg(n, 2, 10, QChar(u'0')).arg(suffix));
     QCOMPARE(filesIn(folder), expected);
-    for (int n = 0; n < 16; ++n)
-        QCOMPARE(
-            rgb(QImage(QDir(folder).filePath(expected.at(n)))), picture.copy(cellRect(n, QSize(20, 15))));
+    for (int n = 0; n < 16; ++n) {
+        QImageReader reader(QDir(folder).filePath(expected.at(n)));
+        QCOMPARE(reader.format(), format);
+        const QImage written = rgb(reader.read());
+        QCOMPARE(written.size(), QSize(20, 15));
+        if (format == "png")
+            QCOMPARE(written, picture.copy(cellRect(n, QSize(20, 15))));
+    }
+    // The balloon says what was written, and where.
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->text(),
+        u"16 個の画像をﾌｫﾙﾀﾞ %1 に保存しました｡(%2 ～ %3)"_s.arg(
+            QDir::toNativeSeparators(folder), expected.constFirst(), expected.constLast()));
 
     // Again into the same folder: refused as a whole, nothing replaced.
     const QString firstFile = QDir(folder).filePath(expected.constFirst());
     writeFile(*m_dir, u"cells/"_s + expected.constFirst(), "kept"_ba);
     QVERIFY(QFile::remove(QDir(folder).filePath(expected.constLast())));
+    balloon->hide();
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(finished.at(1).at(0).toBool(), false);
+    QVERIFY(!balloon->isVisible());
     QCOMPARE(m_dialogs->errors.size(), 1);
-    QVERIFY(m_dialogs->errors.at(0).contains(u"burst_01.png"_s));
+    QVERIFY(m_dialogs->errors.at(0).contains(expected.constFirst()));
+    QVERIFY2(latinWords(m_dialogs->errors.at(0)).isEmpty(), qPrintable(m_dialogs->errors.at(0)));
     QCOMPARE(filesIn(folder), expected.mid(0, 15));
     QFile kept(firstFile);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), "kept"_ba);
+
+    // A link that leads nowhere at the last name is a name taken, too: nothing is written.
+    QVERIFY(QDir(m_dir->path()).mkdir(u"linked"_s));
+    const QString linked = m_dir->filePath(u"linked"_s);
+    QVERIFY(QFile::link(m_dir->filePath(u"nowhere.png"_s), QDir(linked).filePath(expected.constLast())));
+    m_dialogs->filesAnswer = QDir(linked).filePath(answer);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 3);
+    QCOMPARE(finished.at(2).at(0).toBool(), false);
+    QCOMPARE(m_dialogs->errors.size(), 2);
+    QVERIFY2(m_dialogs->errors.at(1).contains(expected.constLast()), qPrintable(m_dialogs->errors.at(1)));
+    QCOMPARE(QDir(linked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList {expected.constLast()});
+}
+
+void TestViewActions::savesKeepHalfTransparentPixels()
+{
+    // A sprite sheet of 4 x 2 cells, each with every alpha from 1 to 254: the cell saved, every cell
+    // saved and the cell copied hold the source's pixels bit for bit.
+    const QImage sheet = halfTransparentSheet(4, 2, {24, 20});
+    const QString source = save(*m_dir, u"sprites.png"_s, sheet);
+    QCOMPARE(QImage(source), sheet);
+    open({source});
+    box("TextYoko")->setText(u"2"_s);
+    QTRY_COMPARE(label("labelMaxNum"), u"8"_s);
+    for (int n = 0; n < 2; ++n)
+        press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"3/8"_s);
+    const auto cell = [&sheet](int n) {
+        return sheet.copy(cellRect(n, QSize(24, 20)));
+    };
+    const auto unpremultiplied = [](const QImage &image) {
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+
+    m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(unpremultiplied(QImage(m_dir->filePath(u"cell.png"_s))), cell(2));
+
+    QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
+    m_dialogs->filesAnswer = m_dir->filePath(u"cells/sprites.png"_s);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QTRY_COMPARE(finished.count(), 2);
+    QVERIFY(finished.at(1).at(0).toBool());
+    for (int n = 0; n < 8; ++n) {
+        const QString name = u"cells/sprites_%1.png"_s.arg(n + 1, 2, 10, QChar(u'0'));
+        QVERIFY2(unpremultiplied(QImage(m_dir->filePath(name))) == cell(n), qPrintable(name));
+    }
+
+    cellView(*m_window)->setFocus();
+    QSignalSpy copied(actions(), &ViewActions::copied);
+    press(QKeySequence::Copy);
+    QVERIFY(copied.wait());
+    const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(unpremultiplied(QImage::fromData(pasted->data(u"image/png"_s), "PNG")), cell(2));
+}
+
+void TestViewActions::turnedPictureShownAndSavedUpright()
+{
+    // A portrait burst of 2 x 3 cells of 300 x 400, stored 1200 x 600 as a camera held upright stores it,
+    // with Exif orientation 6: the thumbnail, the cells and the saves are those of the upright picture.
+    const QImage upright = burst(2, 3, {300, 400});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(upright.transformed(QTransform().rotate(-90)).save(&buffer, "JPEG", 95));
+    const QString path = writeFile(*m_dir, u"portrait.jpg"_s, exifjpeg::withOrientation(bytes, 6));
+    open({path});
+    box("TextTate")->setText(u"2"_s);
+    box("TextYoko")->setText(u"3"_s);
+    QTRY_COMPARE(label("labelMaxNum"), u"6"_s);
+    QCOMPARE(thumbnail(*m_window)->picture().size(), QSize(600, 1200));
+    for (int n = 0; n < 6; ++n) {
+        QTRY_COMPARE(label("labelPicNum"), u"%1/6"_s.arg(n + 1));
+        const Cell &cell = cellView(*m_window)->cell();
+        QCOMPARE(cell.rect, QRect(QPoint((n % 2) * 300, (n / 2) * 400), QSize(300, 400)));
+        const QColor seen = cell.toImage().pixelColor(150, 200);
+        QVERIFY2(qAbs(seen.hue() - cellColour(n).hue()) < 8, qPrintable(QString::number(n)));
+        press(QKeySequence(Qt::Key_PageDown));
+    }
+    QTRY_COMPARE(label("labelPicNum"), u"1/6"_s);
+    press(QKeySequence(Qt::Key_PageDown));
+    QTRY_COMPARE(label("labelPicNum"), u"2/6"_s);
+    m_dialogs->fileAnswer = m_dir->filePath(u"cell.png"_s);
+    QSignalSpy finished(actions(), &ViewActions::exportFinished);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(waitForExport(finished));
+    const QImage saved(m_dir->filePath(u"cell.png"_s));
+    QCOMPARE(saved.size(), QSize(300, 400));
+    QVERIFY(qAbs(saved.pixelColor(150, 200).hue() - cellColour(1).hue()) < 8);
 }
 
 void TestViewActions::closingDuringASaveKeepsItWholeOrNothing_data()
@@ -677,7 +1000,7 @@ void TestViewActions::closingDuringASaveKeepsItWholeOrNothing()
     box("TextYoko")->setText(QString::number(columns));
     QVERIFY(QDir(m_dir->path()).mkdir(u"cells"_s));
     const QString folder = m_dir->filePath(u"cells"_s);
-    m_dialogs->folderAnswer = folder;
+    m_dialogs->filesAnswer = QDir(folder).filePath(u"burst.png"_s);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QTRY_VERIFY(!filesIn(folder).isEmpty() || !m_window->work().isBusy());
     QElapsedTimer clock;
@@ -760,6 +1083,49 @@ void TestViewActions::unsureDetectionKeepsTheBoxes()
     auto *balloon = control<QLabel>(*m_window, "dropBalloon");
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->text(), u"分割数を判定できませんでした｡分割数はそのままです｡"_s);
+}
+
+void TestViewActions::everyMenuEntryIsDocumented()
+{
+    const auto sourceText = [](const QString &path) {
+        QFile file(QStringLiteral(SORVANE_SOURCE_DIR) + u'/' + path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        return QString::fromUtf8(file.readAll());
+    };
+    // The man page's characters as man shows them.
+    QString manPage = sourceText(u"packaging/sorvane.1.in"_s);
+    static const QRegularExpression escaped(u"\\\\\\[u([0-9A-F]{4})\\]"_s);
+    QString shown;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : escaped.globalMatch(manPage)) {
+        shown +=
+            manPage.mid(from, match.capturedStart() - from) + QChar(match.captured(1).toUShort(nullptr, 16));
+        from = match.capturedEnd();
+    }
+    manPage = QString(shown + manPage.mid(from)).replace(u"\\-"_s, u"-"_s);
+    const QList<std::pair<QString, QString>> documents {{u"--help"_s, commandline::helpText()},
+        {u"README.md"_s, sourceText(u"README.md"_s)}, {u"sorvane.1"_s, manPage}};
+
+    QMenu *menu = openMenu();
+    menu->hide();
+    int entries = 0;
+    for (QAction *entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        ++entries;
+        for (const auto &[name, text] : documents) {
+            QVERIFY2(text.contains(entry->text()), qPrintable(name + u": "_s + entry->text()));
+            for (const QKeySequence &key : entry->shortcuts()) {
+                const QString keyText = key.toString(QKeySequence::PortableText);
+                // On the entry's line of the list, or its table row.
+                const qsizetype at = text.indexOf(entry->text());
+                const QString line = text.mid(at, text.indexOf(u'\n', text.indexOf(u'\n', at) + 1) - at);
+                QVERIFY2(line.contains(keyText), qPrintable(name + u": "_s + entry->text() + u' ' + keyText));
+            }
+        }
+    }
+    QCOMPARE(entries, 9);
 }
 
 QTEST_MAIN(TestViewActions)

@@ -1,12 +1,13 @@
 #include "windowtesting.h"
 
+#include "app/windowstart.h"
 #include "core/burstmaker.h"
 #include "main_window/simplestatusbar.h"
-#include "app/windowstart.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,7 @@ class TestWindowStart : public QObject
 private Q_SLOTS:
     void filesAreTakenAsADropOfThem();
     void nothingNamedChangesNothing();
+    void missingNamesAndFolders();
     void gridWithoutAReadableFileKeepsTheStart();
     void boxesJudgeTheTexts_data();
     void boxesJudgeTheTexts();
@@ -104,6 +106,39 @@ void TestWindowStart::filesAreTakenAsADropOfThem()
     QCOMPARE(shownColour(window), cellColour(3));
     QCOMPARE(text(window, "labelFileNum"), u"2/3"_s);
     QVERIFY(started.reports.isEmpty());
+}
+
+void TestWindowStart::missingNamesAndFolders()
+{
+    // A name of nothing is told and left out; a folder stands for its pictures in name order, numbers by
+    // their value; the first readable file is shown and counted among the files that are there.
+    QVERIFY(QDir().mkpath(m_dir.filePath(u"bursts/inner"_s)));
+    const QString b10 = save(m_dir, u"bursts/b10.png"_s, burst(2, 2, {20, 10}, 10));
+    const QString b2 = save(m_dir, u"bursts/b2.png"_s, burst(2, 2, {20, 10}, 2));
+    const QString b1 = save(m_dir, u"bursts/b1.png"_s, burst(2, 2, {20, 10}, 1));
+    save(m_dir, u"bursts/inner/deep.png"_s, burst(2, 2, {20, 10}, 50));
+    const QString good = save(m_dir, u"good.png"_s, burst(2, 2, {20, 10}, 70));
+    const QString missing = m_dir.filePath(u"nosuch.jpg"_s);
+
+    CommandLine line;
+    line.files = {listed(missing), listed(good)};
+    const Started first(line);
+    QCOMPARE(shownPaths(first.window->state()), QStringList {good});
+    QCOMPARE(first.reports.size(), 1);
+    QVERIFY2(first.reports.first().startsWith(missing + u": No such file or directory"_s),
+        qPrintable(first.reports.first()));
+    QTRY_COMPARE(statusBar(*first.window)->simpleText(), good);
+    QTRY_COMPARE(shownColour(*first.window), cellColour(70));
+    QCOMPARE(text(*first.window, "labelFileNum"), u"1/1"_s);
+    QCOMPARE(text(*first.window, "labelPicNum"), u"1/16"_s);
+
+    line.files = {listed(m_dir.filePath(u"bursts"_s)), listed(missing), listed(good)};
+    const Started second(line);
+    QCOMPARE(shownPaths(second.window->state()), (QStringList {b1, b2, b10, good}));
+    QCOMPARE(second.reports.size(), 1);
+    QTRY_COMPARE(statusBar(*second.window)->simpleText(), b1);
+    QTRY_COMPARE(shownColour(*second.window), cellColour(1));
+    QCOMPARE(text(*second.window, "labelFileNum"), u"1/4"_s);
 }
 
 void TestWindowStart::nothingNamedChangesNothing()
@@ -272,7 +307,7 @@ void TestWindowStart::dropDuringDetectionWins()
     start.start();
     // The guess comes back as an event: the drop is handled first.
     dropFiles(thumbnail(*window), {droppedPath});
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.count() || finished.wait(10000));
     QTRY_COMPARE(shownPaths(window->state()), QStringList {droppedPath});
     QTest::qWait(50);
     QCOMPARE(shownPaths(window->state()), QStringList {droppedPath});

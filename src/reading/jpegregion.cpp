@@ -1,0 +1,201 @@
+#include "reading/jpegregion.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared before it
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+
+namespace jpegregion {
+
+namespace {
+
+constexpr size_t ReadBlock = 64 * 1024;
+
+// The output format: the bytes of a QImage::Format_RGB32 pixel in memory, with the fourth byte set to
+// 0xFF by the decoder (its X formats leave that byte undefined).
+constexpr J_COLOR_SPACE PaintedSpace =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Everything one decode touches lives here, in the caller's frame, so that the jump out of the decoder on
+// an error passes over no object that has a destructor to run.
+struct Decode
+{
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr error {};
+    jmp_buf jump {};
+    jpeg_source_mgr source {};
+    QIODevice *device = nullptr;
+    JOCTET buffer[ReadBlock];
+    QImage image;
+    QByteArray row;
+};
+
+Decode &decodeOf(j_common_ptr info)
+{
+    return *static_cast<Decode *>(info->client_data);
+}
+
+[[noreturn]] void jumpOut(j_common_ptr info)
+{
+    std::longjmp(decodeOf(info).jump, 1);
+}
+
+void quiet(j_common_ptr)
+{ }
+
+void startSource(j_decompress_ptr)
+{ }
+
+void endSource(j_decompress_ptr)
+{ }
+
+// A file that ends early or fails to read (a deadline, a cancellation) ends the decode: the decoder's own
+// remedy, grey lines after a false end marker, would be shown as the picture's.
+boolean fillSource(j_decompress_ptr info)
+{
+    Decode &decode = decodeOf(reinterpret_cast<j_common_ptr>(info));
+    const qint64 got = decode.device->read(reinterpret_cast<char *>(decode.buffer), ReadBlock);
+    if (got <= 0)
+        jumpOut(reinterpret_cast<j_common_ptr>(info));
+    decode.source.next_input_byte = decode.buffer;
+    decode.source.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipSource(j_decompress_ptr info, long count)
+{
+    Decode &decode = decodeOf(reinterpret_cast<j_common_ptr>(info));
+    while (count > 0 && size_t(count) > decode.source.bytes_in_buffer) {
+        count -= long(decode.source.bytes_in_buffer);
+        fillSource(info);
+    }
+    if (count > 0) {
+        decode.source.next_input_byte += count;
+        decode.source.bytes_in_buffer -= size_t(count);
+    }
+}
+
+// The header read and the decoder set up as Qt's JPEG reader sets it up at its default quality, so that
+// the pixels are those of its decode. False where the picture has other components than those taken.
+bool readHeader(Decode &decode)
+{
+    jpeg_decompress_struct &info = decode.info;
+    info.err = jpeg_std_error(&decode.error);
+    decode.error.error_exit = jumpOut;
+    decode.error.output_message = quiet;
+    info.client_data = &decode;
+    jpeg_create_decompress(&info);
+    decode.source.init_source = startSource;
+    decode.source.fill_input_buffer = fillSource;
+    decode.source.skip_input_data = skipSource;
+    decode.source.resync_to_restart = jpeg_resync_to_restart;
+    decode.source.term_source = endSource;
+    info.src = &decode.source;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (info.num_components != 1 && info.num_components != 3)
+        return false; // CMYK and YCCK: Qt's reader has its own conversion
+    info.out_color_space = PaintedSpace;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    return true;
+}
+
+// The lines of `rect` into decode.image. Holds no object with a destructor: an error jumps back here.
+bool runRect(Decode &decode, QRect rect)
+{
+    if (setjmp(decode.jump))
+        return false;
+    if (!readHeader(decode))
+        return false;
+    jpeg_decompress_struct &info = decode.info;
+    if (rect.right() >= int(info.image_width) || rect.bottom() >= int(info.image_height))
+        return false;
+    jpeg_start_decompress(&info);
+    // The crop widens the columns to whole blocks: the line is decoded into a buffer and the cell's part
+    // copied out, unless the two agree. Chroma sampled at half the width is smoothed with its neighbour
+    // sample, which the crop's edge would replace by its own: a block more on either side keeps the
+    // neighbours the decode of the whole line sees.
+    const int block = info.max_h_samp_factor * DCTSIZE;
+    const int from = qMax(0, rect.x() - block);
+    const int to = qMin(int(info.output_width), rect.x() + rect.width() + block);
+    JDIMENSION left = JDIMENSION(from);
+    JDIMENSION width = JDIMENSION(to - from);
+    if (width < info.output_width)
+        jpeg_crop_scanline(&info, &left, &width);
+    if (rect.y() > 0 && jpeg_skip_scanlines(&info, JDIMENSION(rect.y())) != JDIMENSION(rect.y()))
+        return false;
+    decode.image = QImage(rect.size(), QImage::Format_RGB32);
+    if (decode.image.isNull())
+        return false;
+    const bool direct = left == JDIMENSION(rect.x()) && info.output_width == JDIMENSION(rect.width());
+    if (!direct)
+        decode.row.resize(qsizetype(info.output_width) * 4);
+    const size_t skip = size_t(rect.x() - int(left)) * 4;
+    for (int y = 0; y < rect.height(); ++y) {
+        JSAMPROW line = direct ? decode.image.scanLine(y) : reinterpret_cast<JSAMPROW>(decode.row.data());
+        if (jpeg_read_scanlines(&info, &line, 1) != 1)
+            return false;
+        if (!direct)
+            std::memcpy(decode.image.scanLine(y), decode.row.constData() + skip, size_t(rect.width()) * 4);
+    }
+    return true;
+}
+
+bool runScaled(Decode &decode, QSize atLeast)
+{
+    if (setjmp(decode.jump))
+        return false;
+    if (!readHeader(decode))
+        return false;
+    jpeg_decompress_struct &info = decode.info;
+    info.scale_denom = 8;
+    for (info.scale_num = 1; info.scale_num < 8; ++info.scale_num) {
+        jpeg_calc_output_dimensions(&info);
+        if (int(info.output_width) >= atLeast.width() && int(info.output_height) >= atLeast.height())
+            break;
+    }
+    jpeg_start_decompress(&info);
+    decode.image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    if (decode.image.isNull())
+        return false;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW line = decode.image.scanLine(int(info.output_scanline));
+        if (jpeg_read_scanlines(&info, &line, 1) != 1)
+            return false;
+    }
+    return true;
+}
+
+QImage finish(Decode &decode, bool done)
+{
+    jpeg_destroy_decompress(&decode.info);
+    return done ? std::move(decode.image) : QImage();
+}
+
+} // namespace
+
+QImage decodeRect(QIODevice &device, QRect rect)
+{
+    if (rect.isEmpty() || rect.x() < 0 || rect.y() < 0)
+        return {};
+    auto decode = std::make_unique<Decode>();
+    decode->device = &device;
+    const bool done = runRect(*decode, rect);
+    return finish(*decode, done);
+}
+
+QImage decodeScaled(QIODevice &device, QSize atLeast)
+{
+    auto decode = std::make_unique<Decode>();
+    decode->device = &device;
+    const bool done = runScaled(*decode, atLeast.expandedTo({1, 1}));
+    return finish(*decode, done);
+}
+
+} // namespace jpegregion

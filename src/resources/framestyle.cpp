@@ -1,0 +1,42 @@
+#include "resources/framestyle.h"
+
+#include <QGroupBox>
+#include <QImageReader>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fusion's own measure: the space above a group box's frame beyond its title.
+constexpr int GroupBoxTopMargin = 3;
+
+} // namespace
+
+FrameStyle::FrameStyle()
+{
+    if (baseStyle()->name() != u"fusion"_s)
+        return;
+    QImageReader reader(u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s, "png");
+    reader.setAutoDetectImageFormat(false);
+    m_groupBoxFrame = QPixmap::fromImage(reader.read());
+}
+
+void FrameStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    if (element != PE_FrameGroupBox || m_groupBoxFrame.isNull()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // As Fusion draws it: below the title, or close to the top where there is none to make room for.
+    int topMargin = GroupBoxTopMargin;
+    const auto *box = qobject_cast<const QGroupBox *>(widget);
+    if (!box || box->isCheckable() || !box->title().isEmpty()) {
+        topMargin += qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+            option->fontMetrics.height());
+    }
+    qDrawBorderPixmap(
+        painter, option->rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), m_groupBoxFrame);
+}
