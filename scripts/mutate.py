@@ -6,7 +6,8 @@ Usage: scripts/mutate.py MUTANTS.json [ID...]
 MUTANTS.json is a list of {"id", "file", "old", "new", "mistake"}: in `file` (relative to the
 checkout) the text `old`, which must occur exactly once, is replaced by `new`; the dev build is
 rebuilt and the whole suite is run but for the About box's and the packages' tests (or, where a
-mutant has "tests", those whose names match that ctest regular expression). A mutant is
+mutant has "tests", those whose names match that ctest regular expression, after building only
+its "targets" where it lists them). A mutant is
 killed when the build fails or a test fails. The file is put back after each mutant, whatever
 happens. Each result is printed as a line "ID killed|SURVIVED  failing tests" and written to
 MUTANTS.json's name with .results.txt.
@@ -32,7 +33,8 @@ def run(mutant):
         return "unapplied", f"'old' found {count} times"
     try:
         path.write_text(original.replace(mutant["old"], mutant["new"]))
-        build = subprocess.run(["cmake", "--build", "--preset", "dev", "-j6"], cwd=ROOT,
+        targets = ["--target"] + mutant["targets"] if "targets" in mutant else []
+        build = subprocess.run(["cmake", "--build", "--preset", "dev", "-j6"] + targets, cwd=ROOT,
                                capture_output=True, text=True)
         if build.returncode != 0:
             return "killed", "build fails"
