@@ -92,6 +92,8 @@ private Q_SLOTS:
     void nothingIsWrittenOutsideTheFolder();
     void badInputIsRefused_data();
     void badInputIsRefused();
+    void pictureTooSmallForItsGridIsNotCut_data();
+    void pictureTooSmallForItsGridIsNotCut();
     void unwritableFolderIsReported();
     void animation_data();
     void animation();
@@ -328,6 +330,32 @@ void TestCellExport::badInputIsRefused()
         QVERIFY(!AnimationWriter::write(picture, columns, rows, 500, path, format).ok());
     }
     QCOMPARE(listing(dir.path()), QStringList {u"file"_s});
+}
+
+void TestCellExport::pictureTooSmallForItsGridIsNotCut_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addRow("too low") << QSize(40, 3) << 2 << 4;
+    QTest::addRow("too narrow") << QSize(3, 40) << 4 << 2;
+    QTest::addRow("both") << QSize(3, 3) << 4 << 4;
+}
+
+void TestCellExport::pictureTooSmallForItsGridIsNotCut()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const CellExport::Cut cut = CellExport::cut(picture, columns, rows);
+    QVERIFY(cut.cells.isEmpty());
+    QCOMPARE(cut.error,
+        u"A picture of %1 x %2 pixels has no pixel for each of %3 x %4 cells."_s.arg(size.width())
+            .arg(size.height())
+            .arg(columns)
+            .arg(rows));
 }
 
 void TestCellExport::unwritableFolderIsReported()
