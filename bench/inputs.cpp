@@ -1,6 +1,7 @@
 #include "inputs.h"
 
 #include "benchsupport.h"
+#include "gridpicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,14 +166,10 @@ Files make(const QString &folder)
     save(photo.scaled(12000, 8000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), files.hundred, 90);
 
     // Sixteen frames of a camera panning over the scene.
-    QImage burst(640, 480, QImage::Format_RGB32);
-    {
-        QPainter painter(&burst);
-        for (int n = 0; n < 16; ++n) {
-            const QImage frame = photographic({160, 120}, {1200 + n * 40, 1500 + n * 12});
-            painter.drawImage(QPoint((n % 4) * 160, (n / 4) * 120), frame);
-        }
-    }
+    const QImage burst =
+        gridpicture::draw({.cell = {160, 120}}, [](QPainter &painter, int n, const QRect &frame) {
+            painter.drawImage(frame.topLeft(), photographic(frame.size(), {1200 + n * 40, 1500 + n * 12}));
+        });
     files.burst = dir.filePath(u"burst-640x480.jpg"_s);
     save(burst, files.burst, 90);
 

@@ -4,6 +4,9 @@
 //
 //   make_corpus OUTPUT_FOLDER
 
+#include "filebytes.h"
+#include "gridpicture.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -26,34 +29,31 @@ namespace {
 
 QDir output;
 
+using gridpicture::cellColour;
+
 [[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "make_corpus: %s\n", qPrintable(message));
     std::exit(1);
 }
 
-QColor cellColour(int n)
-{
-    return QColor::fromHsv((n * 47) % 360, 200 + (n % 3) * 20, 120 + (n * 13) % 120);
-}
-
 // A columns x rows burst picture: every cell a flat colour of its own with a dot in a corner, so that a
 // wrong cell rectangle shows.
 QImage burst(int columns, int rows, QSize cell, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage picture(columns * cell.width(), rows * cell.height(), QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    for (int n = 0; n < columns * rows; ++n) {
-        const QPoint corner((n % columns) * cell.width(), (n / columns) * cell.height());
+    const bool alpha = format == QImage::Format_ARGB32 || format == QImage::Format_RGBA64;
+    const gridpicture::Grid grid {.columns = columns,
+        .rows = rows,
+        .cell = cell,
+        .ground = Qt::transparent,
+        .format = QImage::Format_ARGB32};
+    return gridpicture::draw(grid, [alpha](QPainter &painter, int n, const QRect &frame) {
         QColor colour = cellColour(n);
-        if (format == QImage::Format_ARGB32 || format == QImage::Format_RGBA64)
+        if (alpha)
             colour.setAlpha(255 - (n * 16) % 256);
-        painter.fillRect(QRect(corner, cell), colour);
-        painter.fillRect(QRect(corner, QSize(1, 1)), Qt::white);
-    }
-    painter.end();
-    return picture.convertToFormat(format);
+        painter.fillRect(frame, colour);
+        painter.fillRect(QRect(frame.topLeft(), QSize(1, 1)), Qt::white);
+    }).convertToFormat(format);
 }
 
 void writeBytes(const QString &name, const QByteArray &bytes)
@@ -101,27 +101,6 @@ quint32 crc32(const QByteArray &bytes)
     for (const char byte : bytes)
         c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFU;
-}
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray littleEndian16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray littleEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
 }
 
 // One PNG (or MNG) chunk: length, type, data and the checksum over type and data.
@@ -229,7 +208,7 @@ QByteArray gif(int columns, int rows, QSize cell, int frames)
 {
     const QSize size(columns * cell.width(), rows * cell.height());
     QByteArray bytes = "GIF89a";
-    bytes += littleEndian16(size.width()) + littleEndian16(size.height());
+    bytes += littleEndian(quint32(size.width()), 2) + littleEndian(quint32(size.height()), 2);
     bytes += char(0xF3); // global palette of 16 colours
     bytes += '\0';
     bytes += '\0';
@@ -242,8 +221,8 @@ QByteArray gif(int columns, int rows, QSize cell, int frames)
     bytes += QByteArray::fromHex("21FF0B") + "NETSCAPE2.0" + QByteArray::fromHex("03010000") + '\0';
     for (int frame = 0; frame < frames; ++frame) {
         bytes += QByteArray::fromHex("21F904040A0000") + '\0'; // graphic control: 0.1 s, no transparency
-        bytes += ',' + littleEndian16(0) + littleEndian16(0) + littleEndian16(size.width())
-            + littleEndian16(size.height()) + '\0';
+        bytes += ',' + littleEndian(0, 2) + littleEndian(0, 2) + littleEndian(quint32(size.width()), 2)
+            + littleEndian(quint32(size.height()), 2) + '\0';
         QList<quint8> indices;
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
@@ -263,8 +242,8 @@ QByteArray tga(const QImage &picture)
     QByteArray bytes(18, '\0');
     bytes[2] = 2;
     bytes[3] = 1;
-    bytes.replace(12, 2, littleEndian16(picture.width()));
-    bytes.replace(14, 2, littleEndian16(picture.height()));
+    bytes.replace(12, 2, littleEndian(quint32(picture.width()), 2));
+    bytes.replace(14, 2, littleEndian(quint32(picture.height()), 2));
     bytes[16] = 24;
     for (int y = picture.height() - 1; y >= 0; --y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -286,14 +265,14 @@ QByteArray ico(const QImage &picture)
     const int height = argb.height();
     const int maskStride = ((width + 31) / 32) * 4;
     const int dataSize = 40 + width * height * 4 + maskStride * height;
-    QByteArray bytes = littleEndian16(0) + littleEndian16(1) + littleEndian16(1); // one icon
+    QByteArray bytes = littleEndian(0, 2) + littleEndian(1, 2) + littleEndian(1, 2); // one icon
     bytes += char(width);
     bytes += char(height);
     bytes += QByteArray(2, '\0'); // no palette, reserved
-    bytes += littleEndian16(1) + littleEndian16(32); // planes, bits a pixel
-    bytes += littleEndian32(quint32(dataSize)) + littleEndian32(6 + 16);
-    bytes += littleEndian32(40) + littleEndian32(quint32(width)) + littleEndian32(quint32(2 * height));
-    bytes += littleEndian16(1) + littleEndian16(32) + QByteArray(24, '\0');
+    bytes += littleEndian(1, 2) + littleEndian(32, 2); // planes, bits a pixel
+    bytes += littleEndian(quint32(dataSize), 4) + littleEndian(6 + 16, 4);
+    bytes += littleEndian(40, 4) + littleEndian(quint32(width), 4) + littleEndian(quint32(2 * height), 4);
+    bytes += littleEndian(1, 2) + littleEndian(32, 2) + QByteArray(24, '\0');
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const QRgb pixel = argb.pixel(x, y);

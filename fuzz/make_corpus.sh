@@ -8,6 +8,7 @@ build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT
 # shellcheck disable=SC2046 # pkg-config prints several words on purpose
 c++ -std=c++20 -O1 -fPIC -Wall -Wextra -pedantic -DQT_NO_CAST_FROM_ASCII -DQT_NO_KEYWORDS make_corpus.cpp \
+    ../tests/support/gridpicture.cpp -I../tests/support \
     $(pkg-config --cflags --libs Qt6Gui) -o "$build/make_corpus"
 rm -rf corpus
 "$build/make_corpus" corpus

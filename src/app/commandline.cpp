@@ -20,6 +20,8 @@ const QString IntervalOption = u"interval"_s;
 const QString ExportOption = u"export"_s;
 const QString FormatOption = u"format"_s;
 const QString AnimationOption = u"animation"_s;
+const QString FramesOption = u"frames"_s;
+const QString SheetOption = u"sheet"_s;
 
 // The keys of the window and the cell view's context menu, for --help (the man page and the README list
 // the same).
@@ -46,6 +48,9 @@ The cell's context menu (right click), each entry with its key:
   縮小                    Ctrl+-          zoom out
   等倍                    Ctrl+0          the cell at its own size (1:1)
   ﾌﾚｰﾑに合わせる          double-click    fit the cell to the frame, or back to 1:1
+  ﾌﾚｰﾑをｺﾏとして表示      no key          (ticked) the frames of an animation as its cells, as --frames
+  ﾌﾚｰﾑの間隔で再生        no key          (ticked) play each frame for its own delay
+  ｺﾏを1枚の画像として保存 no key          save the cells as one picture of the grid, as --sheet
 )"_s;
 
 void addOptions(QCommandLineParser &parser)
@@ -74,6 +79,15 @@ void addOptions(QCommandLineParser &parser)
         {AnimationOption,
             u"The cells of the one FILE as a looping animation, GIF or WebP by the name's suffix, without "
             u"a window; with --export, beside the numbered cells."_s,
+            u"OUT"_s},
+        {FramesOption,
+            u"The frames of an animated GIF or WebP are its cells, in order, in place of the grid's (in the "
+            u"window, with --export and with --sheet); --animation then keeps the frames' own delays "
+            u"unless --interval is given. Other pictures are cut by the grid as usual."_s},
+        {SheetOption,
+            u"Write the cells of the one FILE as one picture OUT of the grid's columns and rows, in reading "
+            u"order (PNG, JPEG or WebP by the name's suffix), without a window; the reverse of a cut. An "
+            u"existing file is never replaced."_s,
             u"OUT"_s},
     });
     parser.addPositionalArgument(u"files"_s,
@@ -166,6 +180,25 @@ bool readGrid(const QString &value, CommandLine &line)
     return false;
 }
 
+CommandLine readSheet(const QCommandLineParser &parser, CommandLine line)
+{
+    if (parser.isSet(ExportOption) || parser.isSet(FormatOption) || parser.isSet(AnimationOption))
+        return failed(u"--sheet goes without --export, --format and --animation."_s);
+    const QString path = parser.value(SheetOption);
+    if (path != plainText(path) || path.isEmpty())
+        return failed(u"The file of --sheet must be named in text of this system's encoding."_s);
+    const std::optional<CellExport::Format> format = CellExport::formatNamed(QFileInfo(path).suffix());
+    if (!format)
+        return failed(u"--sheet writes a .png, .jpg or .webp file; not '%1'."_s.arg(path));
+    if (line.files.size() != 1)
+        return failed(
+            u"--sheet lays out the cells of one file; %1 files were named."_s.arg(line.files.size()));
+    line.action = CommandLine::Action::Sheet;
+    line.sheetPath = path;
+    line.sheetFormat = *format;
+    return line;
+}
+
 } // namespace
 
 namespace commandline {
@@ -222,6 +255,9 @@ CommandLine parse(const QList<QByteArray> &arguments, const QByteArray &workingD
         line.files.append({path, QFile::decodeName(path)});
     }
 
+    line.frames = parser.isSet(FramesOption);
+    if (parser.isSet(SheetOption))
+        return readSheet(parser, std::move(line));
     const bool cells = parser.isSet(ExportOption);
     const bool animation = parser.isSet(AnimationOption);
     if (!cells && parser.isSet(FormatOption))

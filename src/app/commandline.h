@@ -14,7 +14,7 @@
 // that --help, --version and --export never need a display.
 struct CommandLine
 {
-    enum class Action { Window, Export, Help, Version, Error };
+    enum class Action { Window, Export, Sheet, Help, Version, Error };
     // The exit statuses of the runs that end without the window.
     enum Status { Success = 0, Failure = 1, UsageError = 2 };
 
@@ -29,6 +29,11 @@ struct CommandLine
     std::optional<QString> rowsText;
     bool detectGrid = false; // --grid auto
     std::optional<QString> intervalText; // --interval, the interval box's text
+    bool frames = false; // --frames: the frames of an animation are its cells
+
+    // --sheet OUT: the cells of the one file as one picture of the grid, the format by OUT's suffix
+    QString sheetPath;
+    CellExport::Format sheetFormat = CellExport::Format::Png;
 
     // --export DIR [--format] [--animation OUT], or --animation OUT alone
     QString exportFolder; // empty: no cells are written, only the animation

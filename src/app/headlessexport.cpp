@@ -72,6 +72,8 @@ struct Planned
     int rows = 0;
     QStringList cellNames; // empty when no cells are written
     QImage picture; // kept while the pictures kept are small; null: read again to write
+    bool animated = false; // with --frames: the frames of an animation are its cells
+    Frames frames = {}; // kept as the picture is
 };
 
 // The pictures looked at are kept for writing up to this many bytes; the others are read again.
@@ -122,12 +124,25 @@ void chooseGrid(Export &run, const ListedFile &file, const QImage &picture, int 
 // Reads the file and finds what it will write; a file that cannot be read or cut is told and passed over.
 void plan(Export &run, const ListedFile &file)
 {
-    PictureLoader::Result loaded = PictureLoader::load(file.nativePath);
+    PictureLoader::Result loaded = headlessexport::load(file, run.line.frames);
     if (loaded.status != PictureLoader::Status::Loaded) {
         run.fail(unreadable(file, loaded.status));
         return;
     }
     Planned planned {file, stampOf(file.nativePath), 0, 0, {}, {}};
+    if (loaded.frames && loaded.frames->size() > 1) {
+        planned.animated = true;
+        if (run.cells)
+            planned.cellNames =
+                CellExport::numberedNames(baseNameOf(file), int(loaded.frames->size()), run.line.format);
+        const qint64 bytes = loaded.frames->size() * loaded.frames->first().picture.sizeInBytes();
+        if (run.keptBytes + bytes <= KeptPictureBytes) {
+            run.keptBytes += bytes;
+            planned.frames = std::move(*loaded.frames);
+        }
+        run.planned.append(std::move(planned));
+        return;
+    }
     chooseGrid(run, file, loaded.picture, planned.columns, planned.rows);
     const CellExport::Cut cut = CellExport::cut(loaded.picture, planned.columns, planned.rows);
     if (!cut.error.isEmpty()) {
@@ -182,39 +197,57 @@ QString obstacle(const Export &run)
     return {};
 }
 
-// The picture as it was looked at, or nothing when the file is no longer the one looked at.
-std::optional<QImage> pictureOf(const Planned &planned)
+FileCells cutCells(const QImage &picture, const Planned &planned)
+{
+    PictureClip clip;
+    clip.setPicture(picture);
+    clip.setGrid(qint16(planned.columns), qint16(planned.rows));
+    return FileCells(clip);
+}
+
+// The cells as they were looked at (the picture's cut, or the frames), or nothing when the file is no
+// longer the one looked at.
+std::optional<FileCells> cellsOf(const Planned &planned)
 {
     if (!planned.picture.isNull())
-        return planned.picture;
+        return cutCells(planned.picture, planned);
+    if (!planned.frames.isEmpty())
+        return FileCells(planned.frames);
     if (stampOf(planned.file.nativePath) != planned.stamp)
         return std::nullopt;
-    PictureLoader::Result loaded = PictureLoader::load(planned.file.nativePath);
+    PictureLoader::Result loaded = headlessexport::load(planned.file, planned.animated);
     if (loaded.status != PictureLoader::Status::Loaded || stampOf(planned.file.nativePath) != planned.stamp)
         return std::nullopt;
-    return std::move(loaded.picture);
+    if (!planned.animated)
+        return cutCells(loaded.picture, planned);
+    if (!loaded.frames || loaded.frames->size() < 2)
+        return std::nullopt;
+    return FileCells(std::move(*loaded.frames));
 }
 
 // Writes what was planned; false when a write failed, which ends the export.
 bool write(Export &run, const Planned &planned, int &written)
 {
-    const std::optional<QImage> picture = pictureOf(planned);
+    const std::optional<FileCells> picture = cellsOf(planned);
     if (!picture) {
         run.fail(u"%1 changed while the export ran; it was passed over."_s.arg(planned.file.shownPath));
         return true;
     }
     QStringList errors;
     if (run.cells) {
-        const ExportResult cells = CellExport::saveCells(*picture, planned.columns, planned.rows, *run.cells,
-            baseNameOf(planned.file), run.line.format, Overwrite::Refuse);
+        const ExportResult cells = CellExport::saveCells(
+            *picture, *run.cells, baseNameOf(planned.file), run.line.format, Overwrite::Refuse);
         written += int(cells.files.size());
         if (!cells.ok())
             errors.append(cells.error);
     }
     if (run.animation && errors.isEmpty()) {
-        const ExportResult animation = AnimationWriter::write(*picture, planned.columns, planned.rows,
-            run.boxes.intervalMs, *run.animation, ExportFolder::nameOf(run.line.animationPath),
-            run.line.animationFormat, Overwrite::Refuse);
+        // Frames keep their own delays unless an interval was given.
+        const QList<int> delays = picture->isFrames() && !run.line.intervalText
+            ? picture->delaysMs()
+            : QList<int> {run.boxes.intervalMs};
+        const ExportResult animation = AnimationWriter::write(*picture, delays, *run.animation,
+            ExportFolder::nameOf(run.line.animationPath), run.line.animationFormat, Overwrite::Refuse);
         written += int(animation.files.size());
         if (!animation.ok())
             errors.append(animation.error);
@@ -249,6 +282,13 @@ bool opened(const Export &run, const ExportFolder &folder, const QString &what)
 } // namespace
 
 namespace headlessexport {
+
+PictureLoader::Result load(const ListedFile &file, bool frames)
+{
+    PictureLoader::Options options;
+    options.frames = frames;
+    return PictureLoader::load(file.nativePath, options);
+}
 
 int run(const CommandLine &line, const Report &report)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "reading/pictureloader.h"
+#include "viewer/viewerstate.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,6 +20,9 @@ namespace headlessexport {
 
 // One line for stderr: an unreadable file, a grid not found, why the run stopped.
 using Report = std::function<void(const QString &message)>;
+
+// A file read as the export reads it: with the frames of an animation where they are its cells.
+[[nodiscard]] PictureLoader::Result load(const ListedFile &file, bool frames);
 
 // The exit status: success when every file named was exported (and at least one was).
 [[nodiscard]] int run(const CommandLine &line, const Report &report);

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "app/headlessexport.h"
+#include "app/sheetexport.h"
 #include "app/windowstart.h"
 #include "main_window/mainwindow.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char *argv[])
             return CommandLine::Success;
         case CommandLine::Action::Export:
             return headlessexport::run(line, report);
+        case CommandLine::Action::Sheet:
+            return sheetexport::run(line, report);
         case CommandLine::Action::Error:
         case CommandLine::Action::Window:
             break;

@@ -23,6 +23,8 @@ void WindowStart::start()
 {
     if (m_line.intervalText)
         m_window.typeIntoBox(MainWindow::TextBox::Interval, *m_line.intervalText);
+    if (m_line.frames)
+        m_window.showFramesAsCells(true);
     if (m_line.columnsText)
         m_window.typeIntoBox(MainWindow::TextBox::Columns, *m_line.columnsText);
     if (m_line.rowsText)

@@ -154,7 +154,19 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     const Cut cut = CellExport::cut(picture, columns, rows);
     if (!cut.error.isEmpty())
         return {{}, cut.error};
-    const QStringList names = numberedNames(baseName, int(cut.cells.size()), format);
+    return saveCells(cut.cells, folder, baseName, format, overwrite, cancelled);
+}
+
+ExportResult CellExport::saveCells(const QList<Cell> &cells, const ExportFolder &folder,
+    const QString &baseName, Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
+{
+    if (folder.isMissing())
+        return {{}, u"The folder %1 does not exist."_s.arg(folder.path())};
+    if (!folder.isOpen())
+        return {{}, u"The folder %1 cannot be opened: %2"_s.arg(folder.path(), folder.openError())};
+    if (cells.isEmpty())
+        return {{}, u"There are no cells to write."_s};
+    const QStringList names = numberedNames(baseName, int(cells.size()), format);
     for (const QString &name : names) {
         if (overwrite == Overwrite::Refuse && folder.isTaken(name))
             return {{}, u"%1 exists already; nothing was written."_s.arg(folder.filePath(name))};
@@ -163,7 +175,7 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
     if (!missing.isEmpty())
         return {{}, missing};
     ExportResult result;
-    for (int index = 0; index < cut.cells.size(); ++index) {
+    for (int index = 0; index < cells.size(); ++index) {
         if (cancelled && cancelled->load()) {
             // Only a save that is complete is kept: the cells written go again.
             qsizetype left = 0;
@@ -180,7 +192,7 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
             result.files = left == 0 ? QStringList() : result.files;
             return result;
         }
-        const EncodedFile file = encodeCell(cut.cells.at(index).toImage(), format);
+        const EncodedFile file = encodeCell(cells.at(index).toImage(), format);
         const ExportResult one =
             file.ok() ? folder.write(names.at(index), file.data, overwrite) : ExportResult {{}, file.error};
         if (!one.ok()) {
@@ -190,4 +202,14 @@ ExportResult CellExport::saveCells(const QImage &picture, int columns, int rows,
         result.files += one.files;
     }
     return result;
+}
+
+ExportResult CellExport::saveCells(const FileCells &cells, const ExportFolder &folder,
+    const QString &baseName, Format format, Overwrite overwrite, const std::atomic_bool *cancelled)
+{
+    if (cells.isFrames())
+        return saveCells(cells.all(), folder, baseName, format, overwrite, cancelled);
+    const PictureClip &clip = cells.clip();
+    return saveCells(
+        clip.picture(), clip.columns(), clip.rows(), folder, baseName, format, overwrite, cancelled);
 }

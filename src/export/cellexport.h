@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportfile.h"
+#include "viewer/filecells.h"
 #include "viewer/pictureclip.h"
 
 #include <QImage>
@@ -56,4 +57,12 @@ public:
     [[nodiscard]] static ExportResult saveCells(const QImage &picture, int columns, int rows,
         const ExportFolder &folder, const QString &baseName, Format format = Format::Png,
         Overwrite overwrite = Overwrite::Refuse, const std::atomic_bool *cancelled = nullptr);
+    // The same for cells given: those of a grid, or the frames of an animation (see FileCells).
+    [[nodiscard]] static ExportResult saveCells(const QList<Cell> &cells, const ExportFolder &folder,
+        const QString &baseName, Format format = Format::Png, Overwrite overwrite = Overwrite::Refuse,
+        const std::atomic_bool *cancelled = nullptr);
+    // The cells of a file, whichever they are: those of its grid are cut as the picture's are above.
+    [[nodiscard]] static ExportResult saveCells(const FileCells &cells, const ExportFolder &folder,
+        const QString &baseName, Format format = Format::Png, Overwrite overwrite = Overwrite::Refuse,
+        const std::atomic_bool *cancelled = nullptr);
 };

@@ -110,8 +110,10 @@ bool putFrame(GifFileType *gif, Frame &frame, QSize size, int delay)
 
 } // namespace
 
-EncodedFile encodeGif(const QList<Cell> &cells, int delay)
+EncodedFile encodeGif(const QList<Cell> &cells, const QList<int> &delays)
 {
+    if (delays.isEmpty() || (delays.size() != 1 && delays.size() != cells.size()))
+        return {{}, u"The frames' delays do not match the cells."_s};
     if (cells.isEmpty() || cells.first().size().isEmpty())
         return {{}, u"There are no cells to animate."_s};
     const QSize size = cells.first().size();
@@ -132,7 +134,7 @@ EncodedFile encodeGif(const QList<Cell> &cells, int delay)
             [&](qsizetype i, std::optional<Frame> &frame) {
                 if (!frame)
                     failure = u"The colours of frame %1 could not be reduced to a palette"_s.arg(i + 1);
-                return frame && putFrame(gif, *frame, size, delay);
+                return frame && putFrame(gif, *frame, size, delays.at(delays.size() == 1 ? 0 : i));
             });
     const int reason = gif->Error;
     const bool closed = EGifCloseFile(gif, &error) == GIF_OK; // frees gif in any case

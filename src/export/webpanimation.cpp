@@ -61,8 +61,10 @@ QByteArray encodeFrame(const Cell &cell, WebPConfig config)
 
 } // namespace
 
-EncodedFile encodeWebP(const QList<Cell> &cells, int duration)
+EncodedFile encodeWebP(const QList<Cell> &cells, const QList<int> &durations)
 {
+    if (durations.isEmpty() || (durations.size() != 1 && durations.size() != cells.size()))
+        return {{}, u"The frames' durations do not match the cells."_s};
     if (cells.isEmpty() || cells.first().size().isEmpty())
         return {{}, u"There are no cells to animate."_s};
     const QSize size = cells.first().size();
@@ -79,13 +81,12 @@ EncodedFile encodeWebP(const QList<Cell> &cells, int duration)
         || WebPMuxSetAnimationParams(mux.get(), &animation) != WEBP_MUX_OK)
         return {{}, u"The WebP encoder could not start."_s};
 
-    const int frameDuration = std::clamp(duration, 1, LongestDuration);
     const bool framed = makeFramesInOrder(
         cells.size(), [&](qsizetype i) { return encodeFrame(cells.at(i), config); },
-        [&](qsizetype, const QByteArray &frame) {
+        [&](qsizetype i, const QByteArray &frame) {
             WebPMuxFrameInfo info {};
             info.bitstream = {reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())};
-            info.duration = frameDuration;
+            info.duration = std::clamp(durations.at(durations.size() == 1 ? 0 : i), 1, LongestDuration);
             info.id = WEBP_CHUNK_ANMF;
             info.dispose_method = WEBP_MUX_DISPOSE_NONE;
             info.blend_method = WEBP_MUX_NO_BLEND;

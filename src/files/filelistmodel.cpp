@@ -49,8 +49,9 @@ void FileListModel::showPath()
 PictureSource::Request FileListModel::stepRequest(Direction direction) const
 {
     const ViewerState &state = m_viewer.state();
-    // Every file taken is cut from its first cell with the grid of the boxes.
-    return {direction, state.FileList, state.FileMax, state.FileNum, m_viewer.nextCut()};
+    // Every file taken is cut from its first cell with the grid of the boxes (or is shown by its frames).
+    return {direction, state.FileList, state.FileMax, state.FileNum, m_viewer.nextCut(),
+        m_viewer.framesAsCells()};
 }
 
 void FileListModel::takeDrop(QList<ListedFile> files)
@@ -112,6 +113,8 @@ void FileListModel::adoptPicture(const PictureSource::Result &found)
     if (found.loaded.status != PictureLoader::Status::Loaded)
         return; // a file that could not be opened is taken with the picture held before
     m_previous = m_viewer.picture();
+    // The frames replaced are let go of away from the window's thread, but for the one still shown.
+    m_source.releaseFrames(m_viewer.setFrames(found.loaded.frames).value_or(Frames()));
     m_viewer.setPicture(found.loaded.picture);
 }
 
@@ -288,7 +291,7 @@ void FileListModel::endStep(const PictureSource::Result &found)
 bool FileListModel::readAheadServes(const PictureSource::Request &request) const
 {
     return m_ahead && request.direction == Direction::Forward && m_ahead->listGeneration == m_listGeneration
-        && m_ahead->from == request.fileNum;
+        && m_ahead->from == request.fileNum && m_ahead->frames == request.frames;
 }
 
 void FileListModel::readAheadIfPlaying()
@@ -301,7 +304,7 @@ void FileListModel::readAheadIfPlaying()
         return;
     qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
     dropReadAhead();
-    m_ahead = ReadAhead {m_listGeneration, next.fileNum, std::nullopt};
+    m_ahead = ReadAhead {m_listGeneration, next.fileNum, std::nullopt, next.frames};
     enter(ReadingState::ReadingAhead);
     const quint64 token = beginSourceReading();
     PictureSource::Handlers handlers;
@@ -333,7 +336,7 @@ void FileListModel::dropReadAhead()
     ReadAhead ahead = std::move(*m_ahead);
     m_ahead.reset();
     if (ahead.result)
-        m_source.release(std::move(ahead.result->loaded.picture));
+        m_source.releaseLoaded(std::move(ahead.result->loaded));
 }
 
 void FileListModel::setReadingAhead(bool on)
@@ -380,4 +383,18 @@ void FileListModel::cancelSourceReading()
     if (m_reading.number != 0)
         m_source.cancel(m_reading.number);
     m_reading = {};
+}
+
+void FileListModel::showFramesAsCells(bool on)
+{
+    m_intents.post([this, on] {
+        m_viewer.setFramesAsCells(on);
+        if (m_hasFile && on && !m_viewer.framesRead())
+            beginStep(stepRequest(Direction::Current), [this](const PictureSource::Result &found) {
+                adoptPicture(found); // keeps the picture held when the file could not be read
+                m_viewer.split();
+            });
+        else
+            m_viewer.split();
+    });
 }

@@ -47,6 +47,11 @@ public:
     void nextFile(Done done);
     void previousFile(Done done);
 
+    // Whether an animation's frames are its cells (see ViewerModel::framesAsCells()). An intent: the file
+    // shown is cut again, and read again first (alone) when it was read without its frames; the cell index
+    // stays where it exists.
+    void showFramesAsCells(bool on);
+
     // While on (during playback) the file that a step forward would take is read ahead of that step.
     void setReadingAhead(bool on);
 
@@ -80,6 +85,7 @@ private:
         quint64 listGeneration = 0;
         qint16 from = 0;
         std::optional<PictureSource::Result> result;
+        bool frames = false; // whether it was read with the frames of an animation
     };
     // The reading of the source under way: its token tells its answers from those of a reading that has
     // ended or was cancelled, its number is the source's, for cancel().

@@ -15,7 +15,7 @@ PictureSource::Result run(const PictureSource::Request &request, const PictureSo
     PictureSource::Result result;
     // FileStepper hands over the entries of state.FileList itself, which gives their index.
     const ListedFile *first = state.FileList.constData();
-    const FileStepper stepper([&](const ListedFile &file) {
+    const FileStepper::Loader loadEntry = [&](const ListedFile &file) {
         const int index = int(&file - first);
         if (hooks.reading)
             hooks.reading(index, file);
@@ -29,7 +29,8 @@ PictureSource::Result run(const PictureSource::Request &request, const PictureSo
             result.loaded = std::move(outcome);
         }
         return status;
-    });
+    };
+    const FileStepper stepper(loadEntry);
 
     bool taken = false;
     switch (request.direction) {
@@ -41,6 +42,10 @@ PictureSource::Result run(const PictureSource::Request &request, const PictureSo
         break;
     case PictureSource::Direction::Backward:
         taken = stepper.previous(state);
+        break;
+    case PictureSource::Direction::Current:
+        taken = request.fileNum >= 0 && request.fileNum < request.files.size()
+            && loadEntry(state.FileList.at(request.fileNum)) != PictureLoader::Status::InvalidPicture;
         break;
     }
     if (!taken)

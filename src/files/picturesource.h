@@ -24,6 +24,7 @@ public:
         FromStart, // FileStepper::findFirst over `files`
         Forward, // FileStepper::next from fileNum
         Backward, // FileStepper::previous from fileNum
+        Current, // the entry at fileNum alone, read again
     };
 
     struct Request
@@ -35,6 +36,8 @@ public:
         // The grid of the cut that will follow: where the file taken allows it, its first cell is decoded
         // by itself and handed over before the whole picture.
         std::optional<CellGrid> firstCell;
+        // Whether the frames of an animation are read too (PictureLoader::Options::frames).
+        bool frames = false;
     };
 
     // An entry read during a search, with its stamp from just before it was read.
@@ -75,4 +78,12 @@ public:
     // Lets go of a picture away from the window's thread: returning a large picture's memory takes
     // milliseconds.
     virtual void release(QImage picture) = 0;
+    // The same for the frames of an animation, all at once; a source on the window's thread lets them go.
+    virtual void releaseFrames(Frames frames) { Q_UNUSED(frames); }
+    // Both of a load's outcome.
+    void releaseLoaded(PictureLoader::Result loaded)
+    {
+        release(std::move(loaded.picture));
+        releaseFrames(std::move(loaded.frames).value_or(Frames()));
+    }
 };

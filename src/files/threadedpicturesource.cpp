@@ -113,9 +113,10 @@ ThreadedPictureSource::~ThreadedPictureSource()
 
 ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 {
-    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled) {
+    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames) {
         PictureLoader::Options options;
         options.cancelled = cancelled;
+        options.frames = frames;
         return PictureLoader::load(nativePath, options);
     };
 }
@@ -123,11 +124,13 @@ ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
 {
     const quint64 id = ++m_lastReading;
-    qCDebug(readingLog, "search %llu: %s over %lld entries from %d%s", id,
-        request.direction == Direction::FromStart     ? "from the start"
-            : request.direction == Direction::Forward ? "forward"
-                                                      : "backward",
-        qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "");
+    qCDebug(readingLog, "search %llu: %s over %lld entries from %d%s%s", id,
+        request.direction == Direction::FromStart      ? "from the start"
+            : request.direction == Direction::Forward  ? "forward"
+            : request.direction == Direction::Backward ? "backward"
+                                                       : "of the entry alone",
+        qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "",
+        request.frames ? ", with its frames" : "");
     BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
     m_searches.insert(id, {std::move(handlers), cancelled});
     m_work.start(BackgroundWork::Kind::Reading,
@@ -154,8 +157,9 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         }
         gate.reset();
         // On one processor the whole picture is the only work worth doing: a first cell decoded apart
-        // would make it later.
-        if (!request.firstCell || work.owner->processors() < 2 || work.cancelled->load())
+        // would make it later. An animation whose frames may be its cells has no first look at a cell of
+        // the grid.
+        if (!request.firstCell || request.frames || work.owner->processors() < 2 || work.cancelled->load())
             return;
         std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
         if (!plan)
@@ -187,7 +191,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     const Load loadUnlessCancelled = [&](const QByteArray &path) {
         if (work.cancelled->load())
             return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
-        return load(path, work.cancelled);
+        return load(path, work.cancelled, request.frames);
     };
 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
@@ -259,6 +263,15 @@ void ThreadedPictureSource::release(QImage picture)
     if (picture.isNull())
         return;
     m_releases->add(std::move(picture));
+    m_work.start(BackgroundWork::Kind::Helper, [releases = m_releases] { releases->drop(); });
+}
+
+void ThreadedPictureSource::releaseFrames(Frames frames)
+{
+    if (frames.isEmpty())
+        return;
+    for (Frame &frame : frames)
+        m_releases->add(std::exchange(frame.picture, {}));
     m_work.start(BackgroundWork::Kind::Helper, [releases = m_releases] { releases->drop(); });
 }
 

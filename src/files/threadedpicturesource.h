@@ -20,9 +20,10 @@ class ThreadedPictureSource : public QObject, public PictureSource
     Q_OBJECT
 
 public:
-    // A load that ends at its next read of the file once the flag is set.
+    // A load that ends at its next read of the file once the flag is set; `frames` asks for the frames of
+    // an animation too.
     using CancellableLoad = std::function<PictureLoader::Result(
-        const QByteArray &nativePath, const BackgroundWork::Flag &cancelled)>;
+        const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames)>;
 
     explicit ThreadedPictureSource(
         BackgroundWork &work, CancellableLoad load = defaultLoad(), QObject *parent = nullptr);
@@ -32,6 +33,7 @@ public:
     quint64 check(QList<Read> reads, std::function<void(bool unchanged)> done) override;
     void cancel(quint64 reading) override;
     void release(QImage picture) override;
+    void releaseFrames(Frames frames) override;
 
     [[nodiscard]] static CancellableLoad defaultLoad();
 

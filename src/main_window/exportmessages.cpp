@@ -63,6 +63,16 @@ const QList<Form> &forms()
         {u"The WebP encoder could not start."_s, u"WebP の符号化を始められませんでした｡"_s},
         {u"The WebP encoder failed on a frame."_s, u"WebP の符号化がﾌﾚｰﾑの途中で失敗しました｡"_s},
         {u"The WebP encoder could not put the frames together."_s, u"WebP のﾌﾚｰﾑをまとめられませんでした｡"_s},
+        {u"There are no cells to write."_s, u"書き込む画像がありません｡"_s},
+        {u"There are no cells to lay out."_s, u"並べる画像がありません｡"_s},
+        {u"%1 cells do not fit a grid of %2 x %3."_s, u"%1 個の画像は %2×%3 に収まりません｡"_s},
+        {u"The cells are not all of one size."_s, u"画像の大きさがそろっていません｡"_s},
+        {u"A picture of %1 x %2 cells of %3 x %4 pixels is larger than %5 pixels."_s,
+            u"%3×%4 ﾋﾟｸｾﾙの画像を %1×%2 に並べると %5 ﾋﾟｸｾﾙを超えます｡"_s},
+        {u"There is no memory for a picture of %1 x %2 pixels."_s,
+            u"%1×%2 ﾋﾟｸｾﾙの画像のためのﾒﾓﾘがありません｡"_s},
+        {u"The frames' delays do not match the cells."_s, u"ﾌﾚｰﾑの間隔が画像の数と合いません｡"_s},
+        {u"The frames' durations do not match the cells."_s, u"ﾌﾚｰﾑの間隔が画像の数と合いません｡"_s},
     };
     return all;
 }

@@ -8,6 +8,7 @@
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
 #include "intents/intentqueue.h"
+#include "main_window/frameactions.h"
 #include "main_window/inputhold.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
@@ -67,7 +68,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectGridInputs();
     connectPlayback();
     // Keys, the wheel, zoom and the cell view's context menu, each doing what its control does.
-    new ViewActions({.window = this,
+    auto *actions = new ViewActions({.window = this,
                         .cellView = m_ui.cellView,
                         .nextCell = m_ui.nextCellButton,
                         .previousCell = m_ui.previousCellButton,
@@ -81,6 +82,7 @@ MainWindow::MainWindow(QWidget *parent)
                         .balloon = m_dropBalloon,
                         .balloonAnchor = m_ui.thumbnail},
         *m_viewer, *m_playback, *m_intents, *m_work, this);
+    new FrameActions(this, *actions, *m_viewer, *m_files, *m_playback, *m_intents, this);
     connect(m_ui.cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
     m_inputHold = new InputHold(*this, *m_intents, this);
@@ -129,6 +131,11 @@ void MainWindow::typeIntoBox(TextBox box, const QString &text)
         m_ui.intervalBox->setText(text);
         break;
     }
+}
+
+void MainWindow::showFramesAsCells(bool on)
+{
+    m_files->showFramesAsCells(on);
 }
 
 void MainWindow::openFiles(const QList<ListedFile> &files)

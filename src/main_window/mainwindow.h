@@ -44,6 +44,8 @@ public:
     enum class TextBox { Columns, Rows, Interval };
     void typeIntoBox(TextBox box, const QString &text);
     void openFiles(const QList<ListedFile> &files);
+    // The frames of animations as their cells, as the context menu's entry sets it.
+    void showFramesAsCells(bool on);
 
     // Centres the cell view in the view frame at the current size of both.
     void centerPicture();

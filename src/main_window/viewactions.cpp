@@ -185,6 +185,11 @@ void ViewActions::updateActions()
     m_fit->setChecked(m_controls.cellView->fitsToFrame());
 }
 
+bool ViewActions::canSave() const
+{
+    return m_controls.cellView->hasCell() && m_intents.isIdle() && !m_exporting;
+}
+
 int ViewActions::intervalMs() const
 {
     return intervalreading::timerInterval(m_controls.intervalBox->text(), m_playback.intervalMs());
@@ -275,15 +280,12 @@ void ViewActions::saveEveryCell()
             m_controls.window, CellsNotSaved % u'\n' % exportmessages::unknownSuffix(path, CellFormats));
         return;
     }
-    // The grid the cells shown were cut in, which the boxes may no longer hold.
-    const PictureClip &clip = m_viewer.clip();
+    // The cells shown: the grid they were cut in, which the boxes may no longer hold, or the frames.
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
-            folder = chosen.absolutePath(), name = chosen.completeBaseName(),
+        [cells = m_viewer.cells(), folder = chosen.absolutePath(), name = chosen.completeBaseName(),
             format = *format](const std::atomic_bool &cancelled) {
             const ExportFolder opened(folder);
-            return CellExport::saveCells(
-                picture, columns, rows, opened, name, format, Overwrite::Refuse, &cancelled);
+            return CellExport::saveCells(cells, opened, name, format, Overwrite::Refuse, &cancelled);
         },
         CellsNotSaved, exportmessages::savedCells);
 }
@@ -306,12 +308,13 @@ void ViewActions::saveAnimation()
             AnimationNotSaved % u'\n' % exportmessages::unknownSuffix(path, u"GIF､WebP"_s));
         return;
     }
-    const PictureClip &clip = m_viewer.clip();
+    const FileCells cells = m_viewer.cells();
+    // Frames played at their own delays are written with them.
+    const QList<int> delays =
+        cells.isFrames() && m_playback.frameDelays() ? cells.delaysMs() : QList<int> {intervalMs()};
     runExport(
-        [picture = clip.picture(), columns = int(clip.columns()), rows = int(clip.rows()),
-            interval = intervalMs(), path, format = *format](const std::atomic_bool &cancelled) {
-            return AnimationWriter::write(
-                picture, columns, rows, interval, path, format, Overwrite::Replace, &cancelled);
+        [cells, delays, path, format = *format](const std::atomic_bool &cancelled) {
+            return AnimationWriter::write(cells, delays, path, format, Overwrite::Replace, &cancelled);
         },
         AnimationNotSaved, exportmessages::savedAnimation);
 }

@@ -68,6 +68,18 @@ public:
     void detectGrid();
     void toggleFullScreen();
 
+    // What the entries of other actions on the cells share with these: the menu, the dialogs, and the
+    // one export at a time, which a save may start once nothing is being read or written.
+    [[nodiscard]] QMenu *menu() const { return m_menu; }
+    [[nodiscard]] ExportDialogs &dialogs() const { return *m_dialogs; }
+    [[nodiscard]] bool canSave() const;
+    // Runs the export aside; then shows its failure, or says in the balloon what it wrote.
+    void runExport(std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure,
+        QString (*told)(const QStringList &files));
+    // The base name and the folder of the file shown, which the dialogs start from.
+    [[nodiscard]] QString currentBaseName() const;
+    [[nodiscard]] QString currentFolder() const;
+
     // The most pixels a copied cell may have: its PNG is made in memory for the clipboard.
     static constexpr qint64 MaxCopiedPixels = qint64(64) << 20;
 
@@ -89,11 +101,6 @@ private:
     void updateActions();
     // The interval playback would use: the box's, or the timer's where the box's cannot be timed.
     [[nodiscard]] int intervalMs() const;
-    [[nodiscard]] QString currentBaseName() const;
-    [[nodiscard]] QString currentFolder() const;
-    // Runs the export aside; then shows its failure, or says in the balloon what it wrote.
-    void runExport(std::function<ExportResult(const std::atomic_bool &cancelled)> job, const QString &failure,
-        QString (*told)(const QStringList &files));
 
     ViewControls m_controls;
     QList<QKeySequence> m_buttonKeys;

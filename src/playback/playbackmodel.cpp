@@ -69,6 +69,8 @@ void PlaybackModel::step()
     if (next < state.MaxNum) {
         state.PicNum = qint16(next);
         m_viewer.showCurrentCell();
+        if (m_frameDelays)
+            applyInterval();
         return;
     }
     // The next file is read before anything changes.
@@ -83,12 +85,27 @@ void PlaybackModel::step()
             startOrStop();
         }
         m_viewer.showCurrentCell();
+        if (m_frameDelays)
+            applyInterval();
     });
 }
 
+// The cell shown stands for its frame's own time, where it has one and frame delays are on.
 void PlaybackModel::applyInterval()
 {
-    m_timer.setInterval(intervalreading::timerInterval(m_intervalText, m_timer.interval()));
+    m_boxIntervalMs = intervalreading::timerInterval(m_intervalText, m_boxIntervalMs);
+    const std::optional<int> own =
+        m_frameDelays ? m_viewer.cells().delayMs(m_viewer.state().PicNum) : std::nullopt;
+    m_timer.setInterval(own.value_or(m_boxIntervalMs));
+}
+
+void PlaybackModel::setFrameDelays(bool on)
+{
+    m_intents.post([this, on] {
+        m_frameDelays = on;
+        Q_EMIT frameDelaysChanged(on);
+        applyInterval();
+    });
 }
 
 void PlaybackModel::intervalEdited(const QString &text)

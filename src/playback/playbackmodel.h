@@ -35,6 +35,11 @@ public:
     // One step of playback: the next cell, or the first cell of the next readable file.
     void tick();
 
+    // While on, the frames of an animation shown as cells are played at their own delays, each cell for
+    // its frame's time, in place of the interval box's. Cells cut by the grid keep the box's interval.
+    void setFrameDelays(bool on);
+    [[nodiscard]] bool frameDelays() const { return m_frameDelays; }
+
     // The interval box's text has changed.
     void intervalEdited(const QString &text);
     // The spinner beside it has a new value, in tenths of a second.
@@ -42,6 +47,7 @@ public:
 
 Q_SIGNALS:
     void playingChanged(bool playing);
+    void frameDelaysChanged(bool on);
     // The text the interval box must show. The model handles it as an edit of its own at once, nested in
     // the edit or spinner change that caused it; the window only shows it, without reporting it back.
     void intervalTextChanged(const QString &text);
@@ -57,4 +63,6 @@ private:
     FileListModel &m_files;
     QTimer m_timer;
     QString m_intervalText = QStringLiteral("0.5");
+    int m_boxIntervalMs = 500; // the box's interval, which a frame's own delay may stand in for
+    bool m_frameDelays = false;
 };

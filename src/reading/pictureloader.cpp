@@ -3,6 +3,7 @@
 #include "diagnostics/logcategories.h"
 #include "formats/formatcheck.h"
 #include "formats/formatsniff.h"
+#include "reading/animationframes.h"
 #include "reading/filestamp.h"
 #include "reading/fixedsizedevice.h"
 #include "reading/regularfile.h"
@@ -102,6 +103,22 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
         return refuse("cut short, cancelled or out of time while decoded");
     if (!fits(picture))
         return refuse("larger, decoded, than the bound of the pictures held");
+    std::optional<Frames> frames;
+    if (options.frames) {
+        const QDeadlineTimer framesDeadline = deadline + extraTime(*bounds, options.budget).count();
+        animationframes::Reading reading =
+            animationframes::readRest(reader, picture, framesDeadline, options.cancelled.get());
+        if (reading.outcome == animationframes::Outcome::Cancelled
+            || (options.cancelled && options.cancelled->load()))
+            return refuse("cancelled while its frames were decoded");
+        if (reading.outcome != animationframes::Outcome::Read
+            && reading.outcome != animationframes::Outcome::Single)
+            qCDebug(loaderLog, "%s: its frames are not shown: %s", qUtf8Printable(shown),
+                reading.outcome == animationframes::Outcome::TooMany         ? "too many or too large"
+                    : reading.outcome == animationframes::Outcome::OutOfTime ? "out of time"
+                                                                             : "one could not be read");
+        frames = std::move(reading.frames);
+    }
     if (stampOfOpen(file) != opened || stampOf(nativePath) != opened)
         return refuse("changed on disk while it was read");
 
@@ -111,7 +128,7 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
         return refuse("no memory to turn it upright");
     qCDebug(loaderLog, "%s: %s, %d x %d, in %lld ms", qUtf8Printable(shown), format.constData(),
         picture.width(), picture.height(), clock.elapsed());
-    return {Status::Loaded, picture};
+    return {Status::Loaded, picture, std::move(frames)};
 }
 
 QImage PictureLoader::held(QImage picture)

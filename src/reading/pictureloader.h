@@ -4,10 +4,13 @@
 #include <QImage>
 #include <QString>
 
+#include "viewer/filecells.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Turns a file into a picture through Qt's image readers. The three outcomes are kept apart because the
 // file list treats them differently: an invalid picture is passed over, any other failure is not.
@@ -23,6 +26,11 @@ public:
     {
         Status status = Status::OtherFailure;
         QImage picture; // set when loaded: upright, in the format pictures are held in (see held())
+        // With Options::frames: the frames of an animation, its first included, as the reader gives them
+        // (see animationframes.h); empty for a file of one picture, and for an animation whose frames
+        // take more than their bounds or their time, which is then taken by its first picture alone.
+        // Nothing when the frames were not asked for.
+        std::optional<Frames> frames = std::nullopt;
     };
 
     // Pictures up to 2^28 pixels (16384 x 16384) are read, and up to 1 GiB once decoded: 2^28 pixels of
@@ -47,6 +55,8 @@ public:
         // proportion to its announced size, up to 4 times for the largest, whose decode alone takes
         // seconds.
         std::chrono::milliseconds budget = DefaultBudget;
+        // Whether every frame of an animation is read too, within the same budget.
+        bool frames = false;
     };
 
     // The format is told by the file's first bytes (see formatsniff.h), never by its name nor by Qt's own

@@ -10,7 +10,12 @@ GridModel::GridModel(ViewerModel &viewer, IntentQueue &intents, QObject *parent)
     : QObject(parent)
     , m_viewer(viewer)
     , m_intents(intents)
-{ }
+{
+    connect(&m_viewer, &ViewerModel::framesShownChanged, this, [this](bool shown) {
+        m_framesShown = shown;
+        Q_EMIT lockedChanged(isLocked());
+    });
+}
 
 void GridModel::columnsEdited(const QString &text)
 {
@@ -43,5 +48,5 @@ void GridModel::edited(Axis axis, const QString &text)
 void GridModel::setLocked(bool locked)
 {
     m_locked = locked;
-    Q_EMIT lockedChanged(locked);
+    Q_EMIT lockedChanged(isLocked());
 }

@@ -7,7 +7,8 @@ class ViewerModel;
 
 // The rules of the column and the row box. Every change of a box's text re-cuts the picture; an
 // entry that is no usable count, or below 1, is corrected to "1" first. While locked (during playback)
-// the boxes and their spinners take no input.
+// the boxes and their spinners take no input, and so while the cells shown are the frames of an
+// animation, which no grid cuts.
 class IntentQueue;
 
 class GridModel : public QObject
@@ -22,7 +23,7 @@ public:
     void rowsEdited(const QString &text);
 
     void setLocked(bool locked);
-    [[nodiscard]] bool isLocked() const { return m_locked; }
+    [[nodiscard]] bool isLocked() const { return m_locked || m_framesShown; }
 
 Q_SIGNALS:
     // The text the box must show instead. The model handles it as an edit of its own at once, nested in
@@ -41,4 +42,5 @@ private:
     ViewerModel &m_viewer;
     IntentQueue &m_intents;
     bool m_locked = false;
+    bool m_framesShown = false;
 };

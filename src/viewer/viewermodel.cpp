@@ -3,6 +3,8 @@
 #include "intents/intentqueue.h"
 #include "viewer/countreading.h"
 
+#include <utility>
+
 namespace {
 
 QString counter(int current, int total)
@@ -32,12 +34,52 @@ std::optional<CellGrid> ViewerModel::nextCut() const
     return CellGrid {*columns, *rows};
 }
 
+void ViewerModel::setFramesAsCells(bool on)
+{
+    m_framesAsCells = on;
+    Q_EMIT framesAsCellsChanged(on);
+}
+
+FileCells ViewerModel::cells() const
+{
+    return m_showsFrames && m_frames ? FileCells(*m_frames) : FileCells(m_clip);
+}
+
+void ViewerModel::setShowsFrames(bool shown)
+{
+    if (std::exchange(m_showsFrames, shown) != shown)
+        Q_EMIT framesShownChanged(shown);
+}
+
+// The frames are counted as cells are: the reader reads no more than fit a cell index.
+bool ViewerModel::framesApply() const
+{
+    return m_framesAsCells && m_frames && m_frames->size() >= 2 && m_frames->size() <= 32767;
+}
+
+bool ViewerModel::takeFrames()
+{
+    setShowsFrames(true);
+    m_state.MaxNum = qint16(m_frames->size());
+    m_shownCellCount = QString::number(m_state.MaxNum);
+    Q_EMIT cellCountChanged(m_shownCellCount);
+    if (m_state.PicNum >= m_state.MaxNum)
+        m_state.PicNum = 0;
+    if (!showCurrentCell())
+        return false;
+    Q_EMIT cut();
+    return true;
+}
+
 bool ViewerModel::split()
 {
     // The list is taken with its first readable file: before that there is no picture to cut, whatever
     // the boxes say, and the window keeps its start-up captions.
     if (m_state.FileMax == 0)
         return false;
+    if (framesApply())
+        return takeFrames();
+    setShowsFrames(false);
     m_clip.setPicture(m_picture);
     const std::optional<qint16> columns = readCount(m_columnsText);
     if (!columns)
@@ -63,7 +105,7 @@ bool ViewerModel::split()
 
 bool ViewerModel::showCurrentCell()
 {
-    const std::optional<Cell> cell = m_clip.cell(m_state.PicNum);
+    const std::optional<Cell> cell = cells().cell(m_state.PicNum);
     if (!cell)
         return false;
     m_shownCell = *cell;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/cellgrid.h"
+#include "viewer/filecells.h"
 #include "viewer/pictureclip.h"
 #include "viewer/viewerstate.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class IntentQueue;
 
@@ -33,14 +35,32 @@ public:
     // The cutter as the last cut left it: the grid of the cells shown, which the boxes may no longer hold.
     [[nodiscard]] const PictureClip &clip() const { return m_clip; }
 
+    // The frames read with the picture, when it is an animation read with them (see PictureLoader);
+    // nothing when they were not asked for.
+    // Returns the frames held before, for the caller to let go of.
+    std::optional<Frames> setFrames(std::optional<Frames> frames)
+    {
+        return std::exchange(m_frames, std::move(frames));
+    }
+    [[nodiscard]] bool framesRead() const { return m_frames.has_value(); }
+    // Whether the frames of an animation are its cells in place of the grid's: the next cut takes them
+    // where the picture has more than one.
+    void setFramesAsCells(bool on);
+    [[nodiscard]] bool framesAsCells() const { return m_framesAsCells; }
+    // Whether the cells shown are the frames of an animation: the grid plays no part then.
+    [[nodiscard]] bool showsFrames() const { return m_showsFrames; }
+    // The cells the last cut made: the cutter's, or the frames.
+    [[nodiscard]] FileCells cells() const;
+
     // The texts of the column and the row box, as they stand: every cut reads them anew.
     void setColumnsText(const QString &text) { m_columnsText = text; }
     void setRowsText(const QString &text) { m_rowsText = text; }
 
-    // Cuts the picture into the grid of the two texts, recounts the cells and shows the current one (the
-    // first when the current index no longer exists). False before a list has been taken (FileMax 0), and
-    // when a count cannot be read or the product leaves 16 bits: the grid, the counters, the cell index and
-    // the cell shown then stay as they were, so that no cell outside the cutter's grid is ever asked for.
+    // Takes the frames of an animation as its cells, where they are to be shown (framesAsCells()), and
+    // otherwise cuts the picture into the grid of the two texts, recounts the cells and shows the current one
+    // (the first when the current index no longer exists). False before a list has been taken (FileMax 0),
+    // and when a count cannot be read or the product leaves 16 bits: the grid, the counters, the cell index
+    // and the cell shown then stay as they were, so that no cell outside the cutter's grid is ever asked for.
     bool split();
     // The grid the next cut will use, or nothing when it will be refused.
     [[nodiscard]] std::optional<CellGrid> nextCut() const;
@@ -67,6 +87,9 @@ Q_SIGNALS:
     void cellCountChanged(const QString &cellCount);
     // After every cut that succeeded, once its cell is shown: the view is centred on the new cell size.
     void cut();
+    void framesAsCellsChanged(bool on);
+    // The cells shown have become the frames of an animation, or cells cut by the grid again.
+    void framesShownChanged(bool shown);
 
 private:
     ViewerState m_state;
@@ -75,6 +98,13 @@ private:
     QString m_columnsText = QStringLiteral("4");
     QString m_rowsText = QStringLiteral("4");
     IntentQueue &m_intents;
+    std::optional<Frames> m_frames;
+    bool m_framesAsCells = false;
+    bool m_showsFrames = false;
+
+    [[nodiscard]] bool framesApply() const;
+    bool takeFrames();
+    void setShowsFrames(bool shown);
 
     // What the record last showed, for the end of a preview; before the first cut the captions the
     // window starts with.

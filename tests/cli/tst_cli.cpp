@@ -1,8 +1,9 @@
 // The built program run as a script runs it: without a display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM), its output files read back and compared with cells cut here with QImage::copy.
-#include "core/burstmaker.h"
+#include "burstmaker.h"
 #include "exifjpeg.h"
 #include "folderexchange.h"
+#include "gridpicture.h"
 #include "halftransparent.h"
 #include "pixeldifference.h"
 
@@ -74,13 +75,7 @@ Run shell(const QString &script, const QString &workingDirectory)
     return finish(process);
 }
 
-// Cell n of a columns x rows grid, cut here: floor(width / columns) x floor(height / rows), in reading order.
-QImage expectedCell(const QImage &picture, int columns, int rows, int n)
-{
-    const int width = picture.width() / columns;
-    const int height = picture.height() / rows;
-    return picture.copy((n % columns) * width, (n / columns) * height, width, height);
-}
+using gridpicture::cellOf;
 
 // A picture whose every pixel differs from its neighbours, with a remainder past the last cell.
 QImage noise(QSize size, bool alpha)
@@ -95,14 +90,6 @@ QImage noise(QSize size, bool alpha)
         }
     }
     return picture;
-}
-
-QString saved(const QTemporaryDir &dir, const QString &name, const QImage &picture)
-{
-    const QString path = dir.filePath(name);
-    if (!picture.save(path))
-        qFatal("could not write %s", qPrintable(path));
-    return path;
 }
 
 QStringList numbered(const QString &base, int count, const QString &suffix)
@@ -126,7 +113,7 @@ void compareCells(const QString &folder, const QStringList &names, const QImage 
     QCOMPARE(names.size(), columns * rows);
     for (int n = 0; n < names.size(); ++n) {
         const QImage cell(QDir(folder).filePath(names.at(n)));
-        const QImage expected = expectedCell(picture, columns, rows, n);
+        const QImage expected = cellOf(picture, columns, rows, n);
         QVERIFY2(!cell.isNull(), qPrintable(names.at(n)));
         QCOMPARE(cell.size(), expected.size());
         if (tolerance == 0) {
@@ -256,7 +243,7 @@ void TestCli::cellsMatchAnIndependentCut()
     QFETCH(double, tolerance);
     QFETCH(QString, note);
     const QImage picture = noise(size, alpha);
-    const QString path = saved(*m_dir, u"burst.png"_s, picture);
+    const QString path = gridpicture::save(*m_dir, u"burst.png"_s, picture);
 
     const Run run = sorvane(QStringList {u"--export"_s, m_out} + options + QStringList {path});
     QCOMPARE(run.status, 0);
@@ -274,8 +261,8 @@ void TestCli::everyReadableFileInOrder()
 {
     const QImage first = noise({60, 40}, false);
     const QImage second = noise({90, 20}, true);
-    const QStringList paths {saved(*m_dir, u"first.png"_s, first), m_dir->filePath(u"missing.png"_s),
-        saved(*m_dir, u"second.png"_s, second)};
+    const QStringList paths {gridpicture::save(*m_dir, u"first.png"_s, first),
+        m_dir->filePath(u"missing.png"_s), gridpicture::save(*m_dir, u"second.png"_s, second)};
     QFile text(m_dir->filePath(u"notes.png"_s));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("no picture");
@@ -318,7 +305,7 @@ void TestCli::foldersAndMissingNames()
     QTemporaryDir &dir = *m_dir;
     for (const QString &name :
         {u"b10.png"_s, u"b2.png"_s, u"b1.png"_s, u"inner/deep.png"_s, u".hidden.png"_s})
-        saved(dir, u"bursts/"_s + name, picture);
+        gridpicture::save(dir, u"bursts/"_s + name, picture);
     QVERIFY(QFile::copy(QDir(folder).filePath(u"b1.png"_s), QDir(folder).filePath(u"raw"_s)));
     QFile text(QDir(folder).filePath(u"notes.png"_s));
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -383,11 +370,12 @@ void TestCli::everyNameIsCheckedFirst()
     } else if (obstacle == u"animation"_s) {
         arguments += {u"--format"_s, u"webp"_s, u"--animation"_s, QDir(m_out).filePath(u"first_01.webp"_s)};
     }
-    arguments.append(saved(*m_dir, u"first.png"_s, picture));
+    arguments.append(gridpicture::save(*m_dir, u"first.png"_s, picture));
     if (obstacle == u"same name"_s) {
-        arguments += {saved(*m_dir, u"a/second.png"_s, picture), saved(*m_dir, u"b/second.jpg"_s, picture)};
+        arguments += {gridpicture::save(*m_dir, u"a/second.png"_s, picture),
+            gridpicture::save(*m_dir, u"b/second.jpg"_s, picture, -1)};
     } else if (obstacle != u"animation"_s) {
-        arguments.append(saved(*m_dir, u"second.png"_s, picture));
+        arguments.append(gridpicture::save(*m_dir, u"second.png"_s, picture));
     }
 
     const Run run = sorvane(arguments);
@@ -405,9 +393,9 @@ void TestCli::everyNameIsCheckedFirst()
 void TestCli::pictureTooSmallIsPassedOver()
 {
     const QImage picture = noise({40, 40}, false);
-    const QString tiny = saved(*m_dir, u"tiny.png"_s, noise({3, 3}, false));
-    const Run run = sorvane({u"--export"_s, m_out, saved(*m_dir, u"first.png"_s, picture), tiny,
-        saved(*m_dir, u"last.png"_s, picture)});
+    const QString tiny = gridpicture::save(*m_dir, u"tiny.png"_s, noise({3, 3}, false));
+    const Run run = sorvane({u"--export"_s, m_out, gridpicture::save(*m_dir, u"first.png"_s, picture), tiny,
+        gridpicture::save(*m_dir, u"last.png"_s, picture)});
     // The others are exported; the status says that one was not.
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.count(u'\n'), 1);
@@ -424,7 +412,7 @@ void TestCli::animationAlone()
     recipe.columns = 3;
     recipe.rows = 2;
     recipe.frame = {32, 24};
-    saved(*m_dir, u"burst.png"_s, makeBurst(recipe));
+    gridpicture::save(*m_dir, u"burst.png"_s, makeBurst(recipe));
     for (const QString &name : {u"loop.gif"_s, u"loop.webp"_s}) {
         const Run run =
             sorvane({u"--grid"_s, u"3x2"_s, u"--animation"_s, name, u"burst.png"_s}, m_dir->path());
@@ -443,9 +431,9 @@ void TestCli::writeFailureNamesItsCause()
     // the write fails with EFBIG, as a full disk fails one with ENOSPC. The export ends there: the last
     // picture, whose cells would fit, is not written.
     const QImage small = noise({16, 16}, false);
-    saved(*m_dir, u"first.png"_s, small);
-    const QString large = saved(*m_dir, u"large.png"_s, noise({300, 300}, false));
-    saved(*m_dir, u"last.png"_s, small);
+    gridpicture::save(*m_dir, u"first.png"_s, small);
+    const QString large = gridpicture::save(*m_dir, u"large.png"_s, noise({300, 300}, false));
+    gridpicture::save(*m_dir, u"last.png"_s, small);
     const Run run = shell(
         u"exec prlimit --fsize=16384 \"$SORVANE\" --export out --grid 2x2 first.png large.png last.png"_s,
         m_dir->path());
@@ -460,7 +448,7 @@ void TestCli::writeFailureNamesItsCause()
 
 void TestCli::neverReplacesAFile()
 {
-    const QString path = saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    const QString path = gridpicture::save(*m_dir, u"burst.png"_s, noise({40, 40}, false));
     QFile taken(QDir(m_out).filePath(u"burst_03.png"_s));
     QVERIFY(taken.open(QIODevice::WriteOnly));
     taken.write("mine");
@@ -498,7 +486,7 @@ void TestCli::folderExchangedDuringTheRun()
     QStringList paths;
     QStringList names;
     for (const QString &base : {u"a"_s, u"b"_s, u"c"_s}) {
-        paths.append(saved(*m_dir, base + u".png"_s, noise({64, 64}, false)));
+        paths.append(gridpicture::save(*m_dir, base + u".png"_s, noise({64, 64}, false)));
         names += numbered(base, 64, u"png"_s);
     }
 
@@ -535,7 +523,7 @@ void TestCli::animationLoopsOverTheCells()
     recipe.rows = 2;
     recipe.frame = {64, 48};
     const QImage picture = makeBurst(recipe);
-    const QString path = saved(*m_dir, u"burst.png"_s, picture);
+    const QString path = gridpicture::save(*m_dir, u"burst.png"_s, picture);
     const QString animation = m_dir->filePath(name);
     QStringList arguments {u"--export"_s, m_out, u"--grid"_s, u"3x2"_s, u"--animation"_s, animation, path};
     if (!interval.isNull())
@@ -551,8 +539,7 @@ void TestCli::animationLoopsOverTheCells()
     for (int n = 0; n < 6; ++n) {
         QImage frame;
         QVERIFY2(reader.read(&frame), qPrintable(reader.errorString()));
-        QVERIFY2(
-            meanError(frame, expectedCell(picture, 3, 2, n)) < tolerance, qPrintable(QString::number(n)));
+        QVERIFY2(meanError(frame, cellOf(picture, 3, 2, n)) < tolerance, qPrintable(QString::number(n)));
         QCOMPARE(reader.nextImageDelay(), delay);
     }
 }
@@ -567,7 +554,8 @@ void TestCli::detectedGrid()
     const QImage sheet = makeBurst(recipe);
     QImage flat(300, 200, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
-    const QStringList paths {saved(*m_dir, u"sheet.png"_s, sheet), saved(*m_dir, u"flat.png"_s, flat)};
+    const QStringList paths {
+        gridpicture::save(*m_dir, u"sheet.png"_s, sheet), gridpicture::save(*m_dir, u"flat.png"_s, flat)};
 
     const Run run = sorvane({u"--export"_s, m_out, u"--grid"_s, u"auto"_s, paths.at(0), paths.at(1)});
     QCOMPARE(run.status, 0);
@@ -591,7 +579,7 @@ void TestCli::halfTransparentPixelsKeptExactly()
 {
     QFETCH(QString, animation);
     const QImage sheet = halfTransparentSheet(4, 2, {24, 20});
-    const QString path = saved(*m_dir, u"sprites.png"_s, sheet);
+    const QString path = gridpicture::save(*m_dir, u"sprites.png"_s, sheet);
     QCOMPARE(QImage(path), sheet); // the source as written holds those pixels
     QStringList arguments {u"--export"_s, m_out, u"--grid"_s, u"4x2"_s, path};
     if (!animation.isEmpty())
@@ -654,7 +642,7 @@ void TestCli::cutUpright()
     for (int n = 0; n < 6; ++n) {
         const QImage cell(QDir(m_out).filePath(names.at(n)));
         QCOMPARE(cell.size(), QSize(104, 144));
-        QVERIFY2(meanError(cell, expectedCell(burst, 2, 3, n)) < 8, qPrintable(names.at(n)));
+        QVERIFY2(meanError(cell, cellOf(burst, 2, 3, n)) < 8, qPrintable(names.at(n)));
     }
 }
 
@@ -663,7 +651,7 @@ void TestCli::namesThatAreNoTextAndRelativePaths()
     // A Latin-1 name under UTF-8 and a name that is no text anywhere, both relative to the working directory;
     // the export folder relative too.
     const QImage picture = noise({40, 20}, false);
-    saved(*m_dir, u"source.png"_s, picture);
+    gridpicture::save(*m_dir, u"source.png"_s, picture);
     // QDir cannot name the sources to remove them: the script does.
     const Run run = shell(u"latin=$(printf 'caf\\351'); none=$(printf '\\377\\376.png'); "
                           u"cp source.png \"$latin\" && cp source.png \"$none\" && "
@@ -698,7 +686,7 @@ void TestCli::wrongCommandLineWritesNothing()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, said);
-    saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    gridpicture::save(*m_dir, u"burst.png"_s, noise({40, 40}, false));
     QStringList all = arguments;
     if (!all.contains(u"--export"_s))
         all.prepend(u"--export=out"_s);
@@ -725,7 +713,7 @@ void TestCli::windowWithoutADisplaySaysSo()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, platform);
-    saved(*m_dir, u"burst.png"_s, noise({40, 40}, false));
+    gridpicture::save(*m_dir, u"burst.png"_s, noise({40, 40}, false));
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path()); // no Wayland socket in it
     environment.remove(u"WAYLAND_SOCKET"_s);

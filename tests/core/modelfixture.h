@@ -2,6 +2,7 @@
 
 #include "files/filelistmodel.h"
 #include "files/filesearch.h"
+#include "gridpicture.h"
 #include "intents/intentqueue.h"
 #include "playback/playbackmodel.h"
 #include "viewer/gridmodel.h"
@@ -32,12 +33,8 @@ constexpr int CellSize = 6;
 // order, blue 255, so that one pixel says which file and which cell it belongs to.
 inline QImage gridPicture(int file, int columns = 4, int rows = 4)
 {
-    QImage picture(columns * CellSize, rows * CellSize, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(file + 1, (y / CellSize) * columns + x / CellSize, 255));
-    }
-    return picture;
+    return gridpicture::drawPixels(
+        {.columns = columns, .rows = rows, .cell = {CellSize, CellSize}}, gridpicture::numbered(file));
 }
 
 // The black picture the thumbnail holds before any file has loaded.
@@ -80,8 +77,15 @@ struct FakeLoader
     }
     [[nodiscard]] PictureSource::Result search(const PictureSource::Request &request)
     {
+        // Frames come only where they are asked for, as the loader reads them only then.
         return filesearch::run(
-            request, [this](const QByteArray &path) { return (*this)(path); },
+            request,
+            [this, frames = request.frames](const QByteArray &path) {
+                PictureLoader::Result result = (*this)(path);
+                if (!frames)
+                    result.frames.reset();
+                return result;
+            },
             [this](const QByteArray &path) { return stampOf(path); });
     }
     [[nodiscard]] bool unchanged(const QList<PictureSource::Read> &reads) const

@@ -3,6 +3,7 @@
 #include "export/exportfolder.h"
 
 #include "dirlisting.h"
+#include "gridpicture.h"
 #include "pixeldifference.h"
 #include "unprivileged.h"
 
@@ -23,50 +24,37 @@ using AnimationFormat = AnimationWriter::Format;
 
 namespace {
 
-// Cell n of a columns x rows grid, cut here with QImage::copy rather than by the viewer's cutter.
-QImage expectedCell(const QImage &picture, int columns, int rows, int n)
-{
-    const int width = picture.width() / columns;
-    const int height = picture.height() / rows;
-    return picture.copy((n % columns) * width, (n / columns) * height, width, height);
-}
+using gridpicture::cellOf;
 
 // Moving soft shapes over gradients, different in every cell, as in a burst of photographs.
+// A remainder past the last cell.
 QImage photoGrid(int columns, int rows, QSize cell)
 {
-    QImage picture(columns * cell.width() + 3, rows * cell.height() + 2, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const int frame = (y / cell.height()) * columns + x / cell.width();
-            const double u = double(x % cell.width()) / cell.width();
-            const double v = double(y % cell.height()) / cell.height();
+    return gridpicture::drawPixels(
+        {.columns = columns, .rows = rows, .cell = cell, .remainder = {3, 2}}, [cell](int frame, QPoint at) {
+            const double u = double(at.x()) / cell.width();
+            const double v = double(at.y()) / cell.height();
             const double dx = u - 0.2 - 0.05 * frame;
             const double dy = v - 0.5;
             const double blob = std::exp(-(dx * dx + dy * dy) * 12);
-            picture.setPixel(x, y,
-                qRgb(int(60 + 150 * u * (1 - blob) + 40 * blob), int(40 + 180 * v), int(30 + 200 * blob)));
-        }
-    }
-    return picture;
+            return qRgb(int(60 + 150 * u * (1 - blob) + 40 * blob), int(40 + 180 * v), int(30 + 200 * blob));
+        });
 }
 
 // Sprites: a flat background of its own colour in every cell, a moving square and a moving transparent
 // stripe.
 QImage flatGrid(int columns, int rows, QSize cell)
 {
-    QImage picture(columns * cell.width(), rows * cell.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const int frame = (y / cell.height()) * columns + x / cell.width();
-            const int u = x % cell.width();
-            const int v = y % cell.height();
+    return gridpicture::drawPixels(
+        {.columns = columns, .rows = rows, .cell = cell, .format = QImage::Format_ARGB32_Premultiplied},
+        [cell](int frame, QPoint at) {
+            const int u = at.x();
+            const int v = at.y();
             QRgb colour = qRgb(37 * frame % 256, 255 - 23 * frame % 256, 90);
             if (std::abs(u - frame % cell.width()) < 3 && std::abs(v - cell.height() / 2) < 3)
                 colour = qRgb(250, 250 - frame % 200, 3 * frame % 256);
-            picture.setPixel(x, y, std::abs(v - frame % cell.height()) < 2 ? 0 : colour);
-        }
-    }
-    return picture;
+            return std::abs(v - frame % cell.height()) < 2 ? 0 : colour;
+        });
 }
 
 bool samePixels(const QImage &a, const QImage &b)
@@ -196,7 +184,7 @@ void TestCellExport::everyCellAsNumberedFiles()
         QCOMPARE(result.files.at(n), dir.filePath(names.at(n)));
         QImageReader reader(result.files.at(n));
         const QImage written = reader.read();
-        const QImage expected = expectedCell(picture, columns, rows, n);
+        const QImage expected = cellOf(picture, columns, rows, n);
         QVERIFY2(!written.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(written.size(), expected.size());
         if (tolerance == 0)
@@ -252,7 +240,7 @@ void TestCellExport::takenNamesAreRefusedUnlessReplaced()
         CellExport::saveCells(picture, 2, 2, dir.path(), u"shot"_s, Format::Png, Overwrite::Replace);
     QVERIFY2(replaced.ok(), qPrintable(replaced.error));
     QCOMPARE(replaced.files.size(), 4);
-    QVERIFY(samePixels(QImage(taken.fileName()), expectedCell(picture, 2, 2, 2)));
+    QVERIFY(samePixels(QImage(taken.fileName()), cellOf(picture, 2, 2, 2)));
     QCOMPARE(QFileInfo(taken.fileName()).permissions(), ownerOnly);
 }
 
@@ -428,7 +416,7 @@ void TestCellExport::animation()
         const QImage frame = reader.read();
         QVERIFY2(!frame.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(reader.nextImageDelay(), delay);
-        const QImage expected = expectedCell(picture, columns, rows, n);
+        const QImage expected = cellOf(picture, columns, rows, n);
         const double error = meanError(frame, expected);
         QVERIFY2(error <= tolerance, qPrintable(u"frame %1: mean error %2"_s.arg(n).arg(error)));
         if (tolerance == 0)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void helpAndVersion();
     void refused_data();
     void refused();
+    void framesAndSheet();
 };
 
 void TestCommandLine::filesAsADropNamesThem_data()
@@ -227,6 +228,32 @@ void TestCommandLine::refused()
     QVERIFY2(line.error.contains(said), qPrintable(line.error));
     QVERIFY2(!line.error.contains(QChar(0)), qPrintable(line.error));
     QVERIFY(line.files.isEmpty());
+}
+
+void TestCommandLine::framesAndSheet()
+{
+    QVERIFY(!parsed({"/a.gif"}).frames);
+    CommandLine line = parsed({"--frames", "/a.gif"});
+    QCOMPARE(line.action, Action::Window);
+    QVERIFY(line.frames);
+    QVERIFY(parsed({"--frames", "--export", "d", "/a.gif"}).frames);
+
+    line = parsed({"--frames", "--grid", "4x3", "--sheet", "s.WEBP", "/a.gif"});
+    QCOMPARE(line.action, Action::Sheet);
+    QVERIFY(line.frames);
+    QCOMPARE(line.sheetPath, u"s.WEBP"_s);
+    QCOMPARE(line.sheetFormat, CellExport::Format::WebP);
+    QCOMPARE(line.columnsText, u"4"_s);
+    QCOMPARE(parsed({"--sheet", "s.png", "a.gif"}).sheetFormat, CellExport::Format::Png);
+
+    const QList<QList<QByteArray>> wrong {{"--sheet", "s.png"}, {"--sheet", "s.png", "/a.gif", "/b.gif"},
+        {"--sheet", "s.gif", "/a.gif"}, {"--sheet", "s.png", "--export", "d", "/a.gif"},
+        {"--sheet", "s.png", "--format", "jpg", "/a.gif"}, {"--sheet", "s\xff.png", "/a.gif"}};
+    for (const QList<QByteArray> &arguments : wrong) {
+        line = parsed(arguments);
+        QCOMPARE(line.action, Action::Error);
+        QVERIFY2(line.error.contains(u"sheet"_s), qPrintable(line.error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

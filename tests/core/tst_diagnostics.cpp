@@ -1,5 +1,7 @@
 #include "reading/pictureloader.h"
 
+#include "gridpicture.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QLoggingCategory>
@@ -42,11 +44,7 @@ QByteArray png(QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return gridpicture::encoded(picture, "PNG");
 }
 
 } // namespace

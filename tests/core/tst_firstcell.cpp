@@ -3,6 +3,8 @@
 #include "reading/pictureloader.h"
 #include "viewer/pictureclip.h"
 
+#include "gridpicture.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -17,12 +19,16 @@ namespace {
 // A picture of flat cells, each of its own colour, with a little texture so that the JPEG is not trivial.
 QImage cells(QSize size, int columns = 4, int rows = 4)
 {
-    QImage picture(size, QImage::Format_RGB32);
+    const QSize cell(size.width() / columns, size.height() / rows);
+    QImage picture =
+        gridpicture::draw({.columns = columns,
+                              .rows = rows,
+                              .cell = cell,
+                              .remainder = size - QSize(columns * cell.width(), rows * cell.height())},
+            [](QPainter &painter, int n, const QRect &frame) {
+                painter.fillRect(frame, QColor::fromHsv((n * 47) % 360, 200, 120 + (n * 13) % 120));
+            });
     QPainter painter(&picture);
-    const int width = size.width() / columns, height = size.height() / rows;
-    for (int n = 0; n < columns * rows; ++n)
-        painter.fillRect((n % columns) * width, (n / columns) * height, width, height,
-            QColor::fromHsv((n * 47) % 360, 200, 120 + (n * 13) % 120));
     painter.setPen(Qt::white);
     for (int y = 0; y < size.height(); y += 7)
         painter.drawLine(0, y, size.width(), y + 3);
@@ -44,11 +50,7 @@ QByteArray jpeg(const QImage &picture, bool progressive = false)
 
 QByteArray png(const QImage &picture)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return gridpicture::encoded(picture, "PNG");
 }
 
 QByteArray write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

@@ -5,6 +5,8 @@
 #include "reading/fixedsizedevice.h"
 #include "reading/pictureloader.h"
 
+#include "filebytes.h"
+
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -30,20 +32,6 @@ using Status = PictureLoader::Status;
 Q_DECLARE_METATYPE(PictureLoader::Status)
 
 namespace {
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(value, out.data());
-    return out;
-}
-
-QByteArray littleEndian(quint32 value, int bytes)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<quint32>(value, out.data());
-    return out.first(bytes);
-}
 
 // A PNG whose header claims width x height at the given depth and colour type, and that holds no pixels.
 QByteArray pngClaiming(quint32 width, quint32 height, char depth, char colourType)

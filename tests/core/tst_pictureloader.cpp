@@ -1,5 +1,7 @@
 #include "reading/pictureloader.h"
 
+#include "filebytes.h"
+
 #include "unprivileged.h"
 
 #include <atomic>
@@ -163,13 +165,6 @@ QByteArray mngHolding(const QByteArray &png)
     qToBigEndian<quint32>(1, header.data() + 24); // simplicity profile: valid
     return QByteArray("\x8aMNG\r\n\x1a\n", 8) + chunk("MHDR", header) + png.sliced(PngSignature.size())
         + chunk("MEND", {});
-}
-
-QByteArray littleEndian(quint32 value, int bytes)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian<quint32>(value, out.data());
-    return out.first(bytes);
 }
 
 // An icon whose directory names one 16 x 16 picture of 32 bits a pixel, held as the given PNG or BMP data.

@@ -3,6 +3,8 @@
 #include "reading/firstcell.h"
 #include "viewer/pictureclip.h"
 
+#include "gridpicture.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -28,16 +30,12 @@ namespace {
 
 QByteArray jpegFile(const QTemporaryDir &dir, const QString &name, QSize size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    for (int n = 0; n < 16; ++n)
-        painter.fillRect((n % 4) * size.width() / 4, (n / 4) * size.height() / 4, size.width() / 4,
-            size.height() / 4, QColor::fromHsv(n * 22, 200, 200));
-    painter.end();
-    const QString path = dir.filePath(name);
-    if (!picture.save(path, "JPEG", 90))
-        qFatal("could not write %s", qPrintable(path));
-    return QFile::encodeName(path);
+    const QSize cell = size / 4;
+    const QImage picture = gridpicture::draw(
+        {.cell = cell, .remainder = size - cell * 4}, [](QPainter &painter, int n, const QRect &frame) {
+            painter.fillRect(frame, QColor::fromHsv(n * 22, 200, 200));
+        });
+    return QFile::encodeName(gridpicture::save(dir, name, picture, 90));
 }
 
 ListedFile listed(const QByteArray &path)
@@ -56,7 +54,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &) {
+        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -178,6 +176,16 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
     QCOMPARE(told.result.loaded.status, Status::Loaded);
     QCOMPARE(told.cell, told.result.loaded.picture.copy(0, 0, 600, 450));
+
+    // With the frames of an animation asked for, no first look at a cell of the grid: the frames may be
+    // the cells.
+    Told withFrames;
+    slow.until->store(true);
+    PictureSource::Request request = fromStart({listed(picture)}, CellGrid {4, 4});
+    request.frames = true;
+    source.search(request, withFrames.handlers());
+    QTRY_VERIFY(withFrames.done);
+    QCOMPARE(withFrames.events, QStringList {u"done 0"_s});
 }
 
 void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
@@ -206,7 +214,7 @@ void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
     next.fill(Qt::blue);
     const QString nextPath = m_dir.filePath(u"next.png"_s);
     QVERIFY(next.save(nextPath));
-    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &) {
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &, bool) {
         if (path == large)
             return PictureLoader::Result {Status::InvalidPicture, {}};
         QThread::msleep(500);
@@ -265,7 +273,7 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     static std::atomic<QThread *> freedOn {nullptr};
     freedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
-    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &) {
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
         auto *pixels = new uchar[64 * 64 * 4]();
         const QImage picture(
             pixels, 64, 64, QImage::Format_RGB32,

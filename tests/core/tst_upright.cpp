@@ -1,6 +1,7 @@
 // Pictures whose files ask to be turned (a camera's Exif orientation) come upright from the loader and the
 // first-cell decode, as Qt's own reader turns them when told to.
 #include "exifjpeg.h"
+#include "gridpicture.h"
 
 #include "formats/jpegscan.h"
 #include "reading/firstcell.h"
@@ -41,16 +42,18 @@ QColor cellColour(int n)
 // or mirrored within itself shows as well as a cell taken from elsewhere.
 QImage uprightCells(QSize size, int columns, int rows)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    const int width = size.width() / columns, height = size.height() / rows;
-    for (int n = 0; n < columns * rows; ++n) {
-        const QRect cell((n % columns) * width, (n / columns) * height, width, height);
-        painter.fillRect(cell, cellColour(n));
+    const QSize cell(size.width() / columns, size.height() / rows);
+    const gridpicture::Grid grid {.columns = columns,
+        .rows = rows,
+        .cell = cell,
+        .remainder = size - QSize(columns * cell.width(), rows * cell.height())};
+    return gridpicture::draw(grid, [](QPainter &painter, int n, const QRect &frame) {
+        const int width = frame.width(), height = frame.height();
+        painter.fillRect(frame, cellColour(n));
         painter.fillRect(
-            QRect(cell.topLeft() + QPoint(width / 16, height / 16), QSize(width / 4, height / 4)), Qt::white);
-    }
-    return picture;
+            QRect(frame.topLeft() + QPoint(width / 16, height / 16), QSize(width / 4, height / 4)),
+            Qt::white);
+    });
 }
 
 // The picture as a camera stores the upright one under that Exif orientation: turned back, by Qt's

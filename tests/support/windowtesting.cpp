@@ -8,7 +8,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,40 +43,6 @@ QTimer *timer(const QWidget &window)
     if (!found)
         qFatal("no timer named Timer1");
     return found;
-}
-
-QColor cellColour(int n)
-{
-    return QColor(QColor::fromHsv((n * 47) % 360, 200 + (n % 3) * 20, 120 + (n * 13) % 120).rgb());
-}
-
-QImage burst(int columns, int rows, QSize cellSize, int seed)
-{
-    QImage picture(columns * cellSize.width(), rows * cellSize.height(), QImage::Format_RGB32);
-    QPainter painter(&picture);
-    for (int n = 0; n < columns * rows; ++n) {
-        const QRect cell(
-            QPoint((n % columns) * cellSize.width(), (n / columns) * cellSize.height()), cellSize);
-        painter.fillRect(cell, cellColour(n + seed));
-    }
-    return picture;
-}
-
-QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture)
-{
-    const QString path = dir.filePath(name);
-    if (!picture.save(path, nullptr, 100))
-        qFatal("could not write %s", qPrintable(path));
-    return path;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("could not write %s", qPrintable(path));
-    return path;
 }
 
 DropAnswer dragAndDrop(QWidget *target, QMimeData *data, Qt::DropActions offered)

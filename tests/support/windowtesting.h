@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridpicture.h"
 #include "main_window/mainwindow.h"
 
 #include <QColor>
@@ -43,16 +44,12 @@ CellView *cellView(const QWidget &window); // "Picture1"
 SimpleStatusBar *statusBar(const QWidget &window); // "StatusBar1"
 QTimer *timer(const QWidget &window); // "Timer1", playback's timer
 
-// The colour of cell n of a picture made by burst(): every cell a flat colour of its own.
-QColor cellColour(int n);
-
-// A columns x rows burst picture whose cells are cellSize pixels of flat colour, `seed` shifting the
-// colours so that two files differ.
-QImage burst(int columns, int rows, QSize cellSize, int seed = 0);
-
-// Writes a picture file (format from the suffix) into dir and returns its path.
-QString save(const QTemporaryDir &dir, const QString &name, const QImage &picture);
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+// The flat-coloured bursts of the grid pictures (gridpicture.h), which most window tests drop, and the
+// files they are written to.
+using gridpicture::burst;
+using gridpicture::cellColour;
+using gridpicture::save;
+using gridpicture::writeFile;
 
 // The drop actions a target answered when data was dragged in, moved over it and dropped there; each
 // IgnoreAction where the target refused.

@@ -29,11 +29,7 @@ namespace {
 
 QByteArray encoded(const QImage &picture, const char *format)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format, 90);
-    return bytes;
+    return gridpicture::encoded(picture, format, 90);
 }
 
 // A JPEG whose frame header claims 65535 x 65535 pixels.

@@ -4,6 +4,7 @@
 #include "timergap.h"
 #include "windowtesting.h"
 
+#include "files/filelistmodel.h"
 #include "main_window/simplestatusbar.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
@@ -28,15 +29,6 @@ namespace {
 constexpr int TimerMs = 20;
 constexpr qint64 MaxGapMs = 100;
 constexpr int DropBoundMs = 60000;
-
-QByteArray encodedJpeg(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 90);
-    return bytes;
-}
 
 // Appends to a file while it is being read, until stopped or until it has written `limit` bytes.
 class Grower
@@ -83,11 +75,25 @@ class TestHostileReading : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void windowAnswersWhileTheDropIsRead_data();
     void windowAnswersWhileTheDropIsRead();
     void firstCellOfAFileRefusedIsWithdrawn();
     void longSearchShowsTheFileReached();
 };
+
+// A window takes one good drop first: what a process does once, at its first drop (fonts of the balloon,
+// the drag's classes), is no reading, and under the sanitizers it takes longer than a reading may hold the
+// window.
+void TestHostileReading::initTestCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto window = showWindow();
+    dragAndDrop(thumbnail(*window), fileUrls({save(dir, u"first.png"_s, burst(4, 4, QSize(5, 5), 20))}),
+        Qt::CopyAction);
+    QVERIFY(settle(*window, DropBoundMs));
+}
 
 void TestHostileReading::windowAnswersWhileTheDropIsRead_data()
 {
@@ -145,7 +151,7 @@ void TestHostileReading::windowAnswersWhileTheDropIsRead_data()
         return sparse(dir, u"comments.gif"_s, gif + comments, qint64(1) << 30);
     }) << false;
     QTest::addRow("50 cut-off 24 MP JPEGs") << Maker([=](const QTemporaryDir &dir) {
-        const QByteArray whole = encodedJpeg(burst(4, 4, QSize(1500, 1000), 3));
+        const QByteArray whole = gridpicture::encoded(burst(4, 4, QSize(1500, 1000), 3), "JPEG", 90);
         const QByteArray cut = whole.first(whole.size() * 3 / 5);
         Hostile hostile;
         for (int i = 0; i < 50; ++i)
@@ -235,33 +241,48 @@ void TestHostileReading::firstCellOfAFileRefusedIsWithdrawn()
 
 void TestHostileReading::longSearchShowsTheFileReached()
 {
-    // Ten files that each take the decoder a while before they fail, then a picture.
+    // First the most work a file may cost the decoder before it fails: 99 passes over the blocks of a
+    // 128 MP picture, seconds here and some times the first notice's delay on the fastest machine, and only
+    // longer under load; so the first notice comes when the search reaches the second entry. Then ten files
+    // that each take the decoder a while before they fail, and a picture.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QStringList paths {writeFile(dir, u"longest.jpg"_s, hostilefiles::lateFailingJpeg({16384, 8192}, 98))};
     const QByteArray slow = hostilefiles::lateFailingJpeg({2048, 2048}, 98);
-    QStringList paths;
     for (int i = 0; i < 10; ++i)
         paths.append(writeFile(dir, u"slow%1.jpg"_s.arg(i), slow));
     paths.append(save(dir, u"good.png"_s, burst(4, 4, QSize(5, 5), 20)));
     const auto window = showWindow();
     auto *balloon = control<QLabel>(*window, "dropBalloon");
+    auto *files = window->findChild<FileListModel *>();
+    QVERIFY(files);
+    // Every notice as the balloon shows it, taken when the window has handled it: none goes unseen however
+    // late the window's thread runs.
     QStringList said;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (balloon->isVisible() && (said.isEmpty() || said.last() != balloon->text()))
-            said.append(balloon->text());
+    bool allShown = true;
+    connect(files, &FileListModel::dropNotice, this, [&](const QString &text) {
+        if (text.isEmpty())
+            return;
+        allShown = allShown && balloon->isVisible() && balloon->text() == text;
+        said.append(text);
     });
-    watch.start(5);
     dragAndDrop(thumbnail(*window), fileUrls(paths), Qt::CopyAction);
-    QVERIFY(settle(*window));
-    watch.stop();
+    QVERIFY(settle(*window, 120000));
 
+    // The first notice names the entry reached after the longest file, the next ones entries further on.
     QVERIFY2(!said.isEmpty(), "no notice during the search");
-    for (const QString &text : std::as_const(said))
-        QVERIFY2(text.contains(u"ﾌｧｲﾙNo. "_s) && text.endsWith(u"/11"_s), qPrintable(text));
+    QCOMPARE(said.first(), u"表示できる画像を探しています｡ ﾌｧｲﾙNo. 2/12"_s);
+    QVERIFY(allShown);
+    int last = 1;
+    for (const QString &text : std::as_const(said)) {
+        QVERIFY2(text.contains(u"ﾌｧｲﾙNo. "_s) && text.endsWith(u"/12"_s), qPrintable(text));
+        const int reached = text.section(u' ', -1).section(u'/', 0, 0).toInt();
+        QVERIFY2(reached > last && reached <= 12, qPrintable(text));
+        last = reached;
+    }
     // The notice goes with the search.
     QVERIFY(!balloon->isVisible());
-    QCOMPARE(window->state().FileNum, qint16(10));
+    QCOMPARE(window->state().FileNum, qint16(11));
 }
 
 QTEST_MAIN(TestHostileReading)

@@ -85,17 +85,12 @@ QImage checker(QSize size)
 // A sprite sheet: in each cell a figure of its own on a dark ground, with a white gutter around.
 QImage spriteSheet(int columns, int rows, QSize cell)
 {
-    QImage picture(columns * cell.width(), rows * cell.height(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (int n = 0; n < columns * rows; ++n) {
-        const QRect frame = QRect(QPoint((n % columns) * cell.width(), (n / columns) * cell.height()), cell)
-                                .adjusted(4, 4, -4, -4);
-        painter.fillRect(frame, QColor(40, 60, 90));
+    const gridpicture::Grid grid {
+        .columns = columns, .rows = rows, .cell = cell, .seam = 4, .ground = QColor(40, 60, 90)};
+    return gridpicture::draw(grid, [](QPainter &painter, int n, const QRect &frame) {
         painter.setBrush(cellColour(n));
         painter.drawEllipse(frame.adjusted(4 + n, 4, -4, -4 - n));
-    }
-    return picture;
+    });
 }
 
 // The words in Latin letters of a text the window shows, but for paths (from their first separator to the
@@ -1125,7 +1120,7 @@ void TestViewActions::everyMenuEntryIsDocumented()
             }
         }
     }
-    QCOMPARE(entries, 9);
+    QCOMPARE(entries, 12);
 }
 
 QTEST_MAIN(TestViewActions)

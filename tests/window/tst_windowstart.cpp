@@ -1,12 +1,14 @@
 #include "windowtesting.h"
 
+#include "animationmaker.h"
 #include "app/windowstart.h"
-#include "core/burstmaker.h"
+#include "burstmaker.h"
 #include "main_window/simplestatusbar.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void detectedGridGoesIntoTheBoxes_data();
     void detectedGridGoesIntoTheBoxes();
     void dropDuringDetectionWins();
+    void framesOfTheCommandLine();
 
 private:
     QTemporaryDir m_dir;
@@ -313,6 +316,21 @@ void TestWindowStart::dropDuringDetectionWins()
     QCOMPARE(shownPaths(window->state()), QStringList {droppedPath});
     QCOMPARE(text(*window, "TextTate"), u"4"_s);
     QCOMPARE(text(*window, "TextYoko"), u"4"_s);
+}
+
+void TestWindowStart::framesOfTheCommandLine()
+{
+    CommandLine line;
+    line.frames = true;
+    line.files.append(listed(writeFile(m_dir, u"anim.gif"_s, animationmaker::gif(12))));
+    const Started started(line);
+    const MainWindow &window = *started.window;
+    QVERIFY(settle(window));
+    QCOMPARE(text(window, "labelMaxNum"), u"12"_s);
+    QCOMPARE(text(window, "labelPicNum"), u"1/12"_s);
+    QVERIFY(!control<QLineEdit>(window, "TextTate")->isEnabled());
+    QVERIFY(control<QAction>(window, "actionFramesAsCells")->isChecked());
+    QVERIFY(started.reports.isEmpty());
 }
 
 QTEST_MAIN(TestWindowStart)

@@ -127,9 +127,7 @@ void drawPhotographs(const BurstRecipe &recipe, QRandomGenerator &random, QPaint
         painter.drawEllipse(centre, radius, radius);
         painter.end();
         addGrain(random, view, uniform(random, 0.97, 1.03));
-        const QPoint cell(
-            (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
-        sheet.drawImage(cell + QPoint(recipe.gutter, recipe.gutter), view);
+        sheet.drawImage(recipe.grid().frame(i).topLeft(), view);
     }
 }
 
@@ -144,9 +142,7 @@ void drawSprites(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &
     const QColor legs = randomColour(random, 0, 200);
     const bool smooth = random.bounded(2) == 0;
     for (int i = 0; i < frames; ++i) {
-        const QPoint cell(
-            (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
-        const QRectF box(cell + QPoint(recipe.gutter, recipe.gutter), frame);
+        const QRectF box(recipe.grid().frame(i));
         sheet.save();
         sheet.setClipRect(box);
         sheet.setRenderHint(QPainter::Antialiasing, smooth);
@@ -204,22 +200,23 @@ QString BurstRecipe::describe() const
     return text + u" (%1x%2, seed %3)"_s.arg(pictureSize().width()).arg(pictureSize().height()).arg(seed);
 }
 
+gridpicture::Grid BurstRecipe::grid() const
+{
+    return {.columns = columns,
+        .rows = rows,
+        .cell = cell(),
+        .seam = gutter,
+        .seamColour = gutterColour,
+        .remainder = remainder,
+        .ground = scene == Scene::Sprites ? background : QColor(Qt::black),
+        .format = QImage::Format_ARGB32_Premultiplied};
+}
+
 QImage makeBurst(const BurstRecipe &recipe)
 {
     QRandomGenerator random(recipe.seed);
-    QImage sheet(recipe.pictureSize(), QImage::Format_ARGB32_Premultiplied);
-    const QColor fill = recipe.scene == BurstRecipe::Scene::Sprites ? recipe.background : QColor(Qt::black);
-    sheet.fill(recipe.gutter > 0 ? recipe.gutterColour : fill);
+    QImage sheet = gridpicture::draw(recipe.grid(), [](QPainter &, int, const QRect &) {});
     QPainter painter(&sheet);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (recipe.gutter > 0) {
-        for (int i = 0; i < recipe.columns * recipe.rows; ++i) {
-            const QPoint cell(
-                (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
-            painter.fillRect(QRect(cell + QPoint(recipe.gutter, recipe.gutter), recipe.frame), fill);
-        }
-    }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     switch (recipe.scene) {
     case BurstRecipe::Scene::Photograph:
         drawPhotographs(recipe, random, painter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridpicture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -31,6 +33,8 @@ struct BurstRecipe
     {
         return {columns * cell().width() + remainder.width(), rows * cell().height() + remainder.height()};
     }
+    // The layout of the cells: the frames with gutters as seams, on a ground for the scene to be drawn on.
+    [[nodiscard]] gridpicture::Grid grid() const;
     [[nodiscard]] QString describe() const;
 };
 
