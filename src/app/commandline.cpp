@@ -43,7 +43,7 @@ The cell's context menu (right click), each entry with its key:
   画像を保存...           Ctrl+S          save the cell shown (PNG, JPEG or WebP)
   全ての画像を保存...     Ctrl+Shift+S    save every cell of the file as numbered files (name_01 ...)
   ｱﾆﾒｰｼｮﾝとして保存...    no key          save the cells as a looping animation (GIF or WebP)
-  分割数を検出            no key          find the grid in the picture and write it into the boxes
+  分割数を検出            Ctrl+G          find the grid in the picture and write it into the boxes
   拡大                    Ctrl++, Ctrl+=  zoom in
   縮小                    Ctrl+-          zoom out
   等倍                    Ctrl+0          the cell at its own size (1:1)

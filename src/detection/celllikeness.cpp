@@ -36,25 +36,70 @@ double shiftedDifference(const Thumbnail &thumbnail, Qt::Orientation axis, doubl
     return total / (double(outer) * double(inner));
 }
 
-} // namespace
-
-std::vector<double> cellLikeness(const Thumbnail &thumbnail, Qt::Orientation axis, int length, int maxCount)
+// The drawn cells of count cells of pitch before contentEnd, at least two.
+int drawnCells(int count, double pitch, int contentEnd)
 {
-    std::vector<double> likeness(size_t(std::max(maxCount, 1)) + 1, 1.0);
-    const int reduced = axis == Qt::Horizontal ? thumbnail.width : thumbnail.height;
-    if (length <= 0 || reduced < 2 || maxCount < 2)
-        return likeness;
-    const double scale = double(reduced) / length;
-    std::vector<double> differences;
-    for (int count = 2; count <= maxCount; ++count) {
-        const double pitch = double(length / count) * scale;
-        likeness[size_t(count)] = shiftedDifference(thumbnail, axis, pitch, pitch * (count - 1));
-        differences.push_back(likeness[size_t(count)]);
-    }
+    return std::clamp(int(std::ceil(contentEnd / pitch - 1e-9)), 2, count);
+}
+
+// Each count's difference over the median of them all, which it returns.
+double normalise(std::vector<double> &likeness, int maxCount)
+{
+    std::vector<double> differences(likeness.begin() + 2, likeness.begin() + maxCount + 1);
     std::nth_element(
         differences.begin(), differences.begin() + std::ptrdiff_t(differences.size() / 2), differences.end());
     const double typical = differences[differences.size() / 2];
     for (int count = 2; count <= maxCount; ++count)
         likeness[size_t(count)] = typical > 0 ? likeness[size_t(count)] / typical : 1.0;
+    return typical;
+}
+
+} // namespace
+
+std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, int maxCount)
+{
+    std::vector<double> likeness(size_t(std::max(maxCount, 1)) + 1, 1.0);
+    const int length = int(profile.spread.size());
+    maxCount = std::min(maxCount, length / 2);
+    if (maxCount < 2)
+        return likeness;
+    // Summed, so that each count can smooth the runs over an eighth of its cells: a figure bobbing by a
+    // few lines from one frame to the next is still the same run.
+    std::vector<double> sums(size_t(length) + 1, 0.0);
+    for (size_t line = 0; line < size_t(length); ++line)
+        sums[line + 1] = sums[line] + profile.spread[line] + profile.jump[line];
+    for (int count = 2; count <= maxCount; ++count) {
+        const int pitch = length / count;
+        const int reach = pitch / 16;
+        const auto smoothed = [&](int line) {
+            const int from = std::max(0, line - reach);
+            const int to = std::min(length, line + reach + 1);
+            return (sums[size_t(to)] - sums[size_t(from)]) / (to - from);
+        };
+        const int end = pitch * (drawnCells(count, pitch, contentEnd) - 1);
+        double total = 0;
+        for (int line = 0; line < end; ++line)
+            total += std::abs(smoothed(line) - smoothed(line + pitch));
+        likeness[size_t(count)] = end > 0 ? total / end : 0.0;
+    }
+    normalise(likeness, maxCount);
     return likeness;
+}
+
+CellLikeness cellLikeness(
+    const Thumbnail &thumbnail, Qt::Orientation axis, int length, int contentEnd, int maxCount)
+{
+    std::vector<double> likeness(size_t(std::max(maxCount, 1)) + 1, 1.0);
+    const int reduced = axis == Qt::Horizontal ? thumbnail.width : thumbnail.height;
+    if (length <= 0 || reduced < 2 || maxCount < 2)
+        return {likeness, 0.0};
+    const double scale = double(reduced) / length;
+    for (int count = 2; count <= maxCount; ++count) {
+        const int linePitch = length / count;
+        const double pitch = double(linePitch) * scale;
+        const int drawn = drawnCells(count, linePitch, contentEnd);
+        likeness[size_t(count)] = shiftedDifference(thumbnail, axis, pitch, pitch * (drawn - 1));
+    }
+    const double contrast = normalise(likeness, maxCount);
+    return {likeness, contrast};
 }

@@ -1,5 +1,7 @@
 #include "detection/gridaxis.h"
 
+#include "detection/celllikeness.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,14 +18,27 @@ const double SureStrength = std::log(1.4);
 // A count that splits the cells of a smaller one into parts is no grid when its cells look less alike
 // than the smaller one's by this much: it cuts frames into pieces.
 constexpr double LikenessMargin = 0.25;
+// Runs of content this unlike, or more, are those of unrelated lines.
+constexpr double UnlikeRuns = 0.6;
+// A count whose cells are this much more alike than those of the counts either side is a grid's, seams or
+// not.
+constexpr double Dip = 0.6;
+constexpr double DipMost = 0.5;
+// For a seam to show, the picture must change this many times more a cell away than across a line.
+constexpr double SeamShows = 1.5;
+// A finer count's own seams are fainter than the coarser one's when below this share of them.
+constexpr double FainterShare = 0.75;
+// A seam off its place in the cutter's grid counts this much less.
+constexpr double OffPlace = 0.9;
+// How far off its place in the cutter's grid a seam is looked for.
+constexpr int MostOff = 2;
 // A rival count has this share of the chosen one's strength and weakest seam.
 constexpr double RivalShare = 0.5;
 // A finer count with this much evidence for its weakest seam is nearly a grid.
 constexpr double NearMiss = 0.75;
 // Below this, no count of two or more looks like a grid at all.
 constexpr double NoGridScore = 0.45;
-// Cells this alike or more, and at least this long.
-constexpr double AlikeCells = 0.6;
+// Cells at least this long say whether they look alike.
 constexpr int AlikeCellLength = 16;
 
 // The count a known camera's layout suggests needs this much less evidence.
@@ -44,26 +59,49 @@ double likenessWeight(double likeness)
 
 } // namespace
 
-GridAxis::GridAxis(const AxisProfile &profile, int maxCount, std::vector<double> likeness, int cameraCount)
+GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likeness, int cameraCount)
     : m_seams(profile)
     , m_maxCount(std::min(maxCount, m_seams.length() / MinCellLength))
-    , m_likeness(std::move(likeness))
+    , m_likeness(std::move(likeness.byCount))
+    , m_contrast(likeness.contrast)
+    , m_profileLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount))
     , m_cameraCount(cameraCount)
 { }
+
+double GridAxis::seamAt(int seam, int count) const
+{
+    const int length = m_seams.length();
+    const int pitch = length / count;
+    const int exact = seam * pitch;
+    double seen = m_seams.at(exact, pitch);
+    const int scaled = int((qint64(seam) * length * 2 + count) / (2 * count));
+    // Near both: a resized sheet's seams stay near k · length / count, and the cutter's must not move far.
+    for (int line = std::max({scaled - 1, exact - MostOff, 1});
+         line <= std::min({scaled + 1, exact + MostOff, length - 1}); ++line) {
+        if (line != exact)
+            seen = std::max(seen, OffPlace * m_seams.at(line, pitch));
+    }
+    return seen;
+}
 
 CountEvidence GridAxis::evidence(int count) const
 {
     if (count < 2 || count > m_maxCount)
         return {};
     const int pitch = m_seams.length() / count;
-    if (!m_seams.cellsHoldContent(pitch, count))
+    const int drawn = m_seams.drawnCells(pitch, count);
+    if (drawn == 0)
         return {};
     const double bonus = likenessWeight(likeness(count)) * (count == m_cameraCount ? CameraBonus : 1.0);
     const double folded = m_seams.foldedGutter(count);
     std::vector<double> seams;
     CountEvidence evidence;
-    for (int seam = 1; seam < count; ++seam) {
-        const double seen = std::max(folded, m_seams.at(seam * pitch, pitch));
+    evidence.seams.assign(size_t(count) - 1, 0.0);
+    // Up to the seam between the last drawn cell and the first empty one: the lines between two empty
+    // cells are no evidence.
+    for (int seam = 1; seam <= std::min(drawn, count - 1); ++seam) {
+        const double seen = std::max(folded, seamAt(seam, count));
+        evidence.seams[size_t(seam) - 1] = seen;
         seams.push_back(bonus * seen);
         evidence.strength += std::log(std::clamp(seen, 1e-3, StrongestSeam) * std::max(bonus, 1e-3));
     }
@@ -83,13 +121,33 @@ bool GridAxis::nests(int smaller, int larger)
     return larger % smaller == 0;
 }
 
+bool GridAxis::cutsIntoParts(const Counts &counts, int coarser, int finer) const
+{
+    if (profileLikeness(finer) > std::max(UnlikeRuns, profileLikeness(coarser) + LikenessMargin))
+        return true;
+    if (likeness(finer) <= likeness(coarser) + LikenessMargin)
+        return false;
+    // The finer count's seams that the coarser one has, and its own.
+    const std::vector<double> &seams = counts[size_t(finer)].seams;
+    const int step = finer / coarser;
+    double shared = StrongestSeam;
+    double own = StrongestSeam;
+    for (size_t seam = 1; seam <= seams.size(); ++seam) {
+        if (seams[seam - 1] <= 0)
+            continue;
+        double &weakest = seam % size_t(step) == 0 ? shared : own;
+        weakest = std::min(weakest, seams[seam - 1]);
+    }
+    return own < FainterShare * shared;
+}
+
 bool GridAxis::plausible(const Counts &counts, int count) const
 {
     if (!counts[size_t(count)].passes())
         return false;
     for (int smaller = 2; smaller < count; ++smaller) {
         if (counts[size_t(smaller)].passes() && nests(smaller, count)
-            && likeness(count) > likeness(smaller) + LikenessMargin)
+            && cutsIntoParts(counts, smaller, count))
             return false;
     }
     return true;
@@ -100,13 +158,16 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
     const CountEvidence &best = counts[size_t(chosen)];
     for (int count = 2; count <= m_maxCount; ++count) {
         const CountEvidence &other = counts[size_t(count)];
-        if (count == chosen || other.strength < RivalShare * best.strength)
+        if (count == chosen)
             continue;
+        // A grid that passes and shares no seam is a rival when its weakest seam is not far weaker,
+        // however few its seams: more seams add more strength, fewer but clearer ones are as good.
         if (!nests(std::min(count, chosen), std::max(count, chosen))) {
-            if (plausible(counts, count) && other.weakest >= RivalShare * best.weakest)
+            if (other.weakest >= RivalShare * best.weakest && plausible(counts, count))
                 return true;
-        } else if (count > chosen && likeness(count) <= likeness(chosen) + LikenessMargin
-            && (plausible(counts, count) || other.weakest >= NearMiss)) {
+        } else if (other.strength >= RivalShare * best.strength && count > chosen
+            && (!cutsIntoParts(counts, chosen, count) || likeness(count) <= likeness(chosen))
+            && (other.passes() || other.weakest >= NearMiss)) {
             return true;
         }
     }
@@ -117,11 +178,23 @@ bool GridAxis::nothingNear(const Counts &counts) const
 {
     for (int count = 2; count <= m_maxCount; ++count) {
         const double weakest = counts[size_t(count)].weakest;
-        const bool alike = m_seams.length() / count >= AlikeCellLength && likeness(count) <= AlikeCells;
-        if (weakest >= NoGridScore || (alike && weakest >= NoGridScore / 2))
+        if (weakest >= NoGridScore)
             return false;
     }
-    return true;
+    for (int count = 2; count <= m_maxCount; ++count) {
+        if (m_seams.length() / count < AlikeCellLength)
+            break;
+        const auto dips = [&](const std::vector<double> &alike) {
+            const auto at = [&](int other) {
+                return size_t(other) < alike.size() ? alike[size_t(other)] : 1.0;
+            };
+            const double around = count == 2 ? at(3) : std::min(at(count - 1), at(count + 1));
+            return at(count) <= std::min(DipMost, Dip * around);
+        };
+        if (dips(m_likeness) || dips(m_profileLikeness))
+            return false;
+    }
+    return m_contrast >= SeamShows * m_seams.typicalJump();
 }
 
 AxisGuess GridAxis::guess() const
@@ -132,10 +205,19 @@ AxisGuess GridAxis::guess() const
         counts[size_t(count)] = evidence(count);
         strongest = std::max(strongest, counts[size_t(count)].weakest);
     }
+    // Of the counts that pass, those whose weakest seam is not far below the clearest one's; of those,
+    // the one with the most strength. Many faint gutters in the empty parts of small sprites add up, but
+    // do not outweigh a few clear seams.
+    double clearest = 0;
+    for (int count = 2; count <= m_maxCount; ++count) {
+        if (plausible(counts, count))
+            clearest = std::max(clearest, counts[size_t(count)].weakest);
+    }
     int chosen = 0;
     for (int count = 2; count <= m_maxCount; ++count) {
-        if (plausible(counts, count)
-            && (chosen == 0 || counts[size_t(count)].strength >= counts[size_t(chosen)].strength))
+        const CountEvidence &evidence = counts[size_t(count)];
+        if (evidence.weakest >= RivalShare * clearest && plausible(counts, count)
+            && (chosen == 0 || evidence.strength >= counts[size_t(chosen)].strength))
             chosen = count;
     }
     if (chosen == 0)

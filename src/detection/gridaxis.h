@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detection/celllikeness.h"
 #include "detection/seamevidence.h"
 #include "detection/seamprofile.h"
 
@@ -21,6 +22,9 @@ struct CountEvidence
 {
     double weakest = 0.0;
     double strength = 0.0;
+    // The seams' evidence as seen, before what is known beyond them weighs in: seam k (1 .. count - 1)
+    // at k - 1, 0 for a seam between two empty cells at the end.
+    std::vector<double> seams;
 
     [[nodiscard]] bool passes() const { return weakest >= 1.0; }
 };
@@ -33,7 +37,7 @@ public:
     // profile is kept by reference. likeness: see cellLikeness(); cells that look alike need less evidence
     // of their seams, and so does cameraCount, the count a known camera's layout has along this axis (0 for
     // none).
-    GridAxis(const AxisProfile &profile, int maxCount, std::vector<double> likeness, int cameraCount);
+    GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likeness, int cameraCount);
 
     [[nodiscard]] AxisGuess guess() const;
     [[nodiscard]] CountEvidence evidence(int count) const;
@@ -41,15 +45,25 @@ public:
 private:
     using Counts = std::vector<CountEvidence>; // by count
 
-    // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts
-    // that look less alike than those cells: a sprite's head, body and legs as three rows.
+    // The evidence for seam k of count cells, at k · floor(length / count) or, a little less, a line or
+    // two off it near k · length / count, where a resized sheet has it.
+    [[nodiscard]] double seamAt(int seam, int count) const;
+    // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts.
     [[nodiscard]] bool plausible(const Counts &counts, int count) const;
+    // Whether the cells of the finer count, which nests the coarser, are parts of the coarser one's
+    // frames: the run of content along the axis repeats at the coarser pitch and not at the finer one (a
+    // frame's top beside its bottom, a sprite's head, body and legs as three rows); or the finer cells
+    // look less alike and their own seams are fainter than the coarser ones'. A loop repeated across the
+    // sheet looks more alike at the coarser pitch, but its every seam is as clear.
+    [[nodiscard]] bool cutsIntoParts(const Counts &counts, int coarser, int finer) const;
     // Whether another count comes close to the chosen one: one whose seams are not among the chosen ones,
-    // with half its strength and weakest seam; or a finer one, cutting its cells in parts nearly as alike,
-    // that passes or nearly passes with half its strength.
+    // with half its strength and weakest seam; or a finer one, not cutting its cells in parts, that passes
+    // or nearly passes with half its strength.
     [[nodiscard]] bool rivalled(const Counts &counts, int chosen) const;
-    // Whether no count comes near passing, nor halfway with cells that look alike. (Shifted by a few
-    // pixels, any smooth picture looks alike: small cells say nothing so.)
+    // Whether no count comes near passing, nor halfway with cells that look alike, and every part of the
+    // axis holds content that could have shown a seam. (Shifted by a few pixels, any smooth picture looks
+    // alike: small cells say nothing so.) And the picture must change enough from one place to another
+    // for a seam between two frames to show: in a soft sky every seam is faint.
     [[nodiscard]] bool nothingNear(const Counts &counts) const;
     // Whether the larger count cuts every cell of the smaller one into parts.
     [[nodiscard]] static bool nests(int smaller, int larger);
@@ -57,9 +71,15 @@ private:
     {
         return size_t(count) < m_likeness.size() ? m_likeness[size_t(count)] : 1.0;
     }
+    [[nodiscard]] double profileLikeness(int count) const
+    {
+        return size_t(count) < m_profileLikeness.size() ? m_profileLikeness[size_t(count)] : 1.0;
+    }
 
     SeamEvidence m_seams;
     int m_maxCount;
     std::vector<double> m_likeness;
+    double m_contrast;
+    std::vector<double> m_profileLikeness;
     int m_cameraCount;
 };

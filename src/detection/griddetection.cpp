@@ -1,9 +1,9 @@
 #include "detection/griddetection.h"
 
-#include "diagnostics/logcategories.h"
 #include "detection/celllikeness.h"
 #include "detection/gridaxis.h"
 #include "detection/seamprofile.h"
+#include "diagnostics/logcategories.h"
 
 #include <algorithm>
 
@@ -12,13 +12,16 @@ namespace {
 constexpr int MaxColumns = 30;
 constexpr int MaxRows = 20;
 
-// Cameras that shoot a burst into one picture of 4 x 4 frames, in either orientation.
+} // namespace
+
 bool isFourByFourCamera(QSize size)
 {
     static constexpr QSize sizes[] = {{320, 240}, {640, 480}, {1280, 960}, {1600, 1200}, {2048, 1536}};
     return std::any_of(std::begin(sizes), std::end(sizes),
         [&](QSize known) { return size == known || size == known.transposed(); });
 }
+
+namespace {
 
 double confidence(const AxisGuess &axis)
 {
@@ -36,8 +39,9 @@ GridGuess detectGrid(const QImage &picture)
     const int cameraCount = isFourByFourCamera(picture.size()) ? 4 : 0;
     const SeamProfiles profiles = seamProfiles(picture);
     const auto guess = [&](const AxisProfile &profile, Qt::Orientation axis, int length, int maxCount) {
-        return GridAxis(
-            profile, maxCount, cellLikeness(profiles.thumbnail, axis, length, maxCount), cameraCount)
+        const int contentEnd = SeamEvidence(profile).contentEnd();
+        return GridAxis(profile, maxCount,
+            cellLikeness(profiles.thumbnail, axis, length, contentEnd, maxCount), cameraCount)
             .guess();
     };
     const AxisGuess columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns);

@@ -18,3 +18,7 @@ struct GridGuess
 // 640 x 480 picture of 4 x 4 frames, and the like) need less evidence. A picture of one colour, or one too
 // small to hold cells, gives no sure answer. Reads the picture once.
 [[nodiscard]] GridGuess detectGrid(const QImage &picture);
+
+// Whether a picture of this size is how a camera stores a burst of 4 x 4 frames (640 x 480 and the like, in
+// either orientation), where 4 needs less evidence.
+[[nodiscard]] bool isFourByFourCamera(QSize size);

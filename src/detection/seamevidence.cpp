@@ -17,6 +17,10 @@ constexpr float PeakFloor = 0.05f;
 constexpr double GutterRatio = 3.0;
 constexpr double FoldedGutterRatio = 2.5;
 constexpr float GutterFloor = 1.0f;
+// A jump across a boundary this large is an edge (a horizon), content even in lines of one colour each.
+constexpr float EdgeJump = 24.0f;
+// A seam spread over two boundaries (the sheet resized) must stand out this much, both added up.
+constexpr double PairRatio = 2.0;
 
 template<size_t N>
 struct Samples
@@ -64,18 +68,38 @@ SeamEvidence::SeamEvidence(const AxisProfile &profile)
         }
     }
     m_contentSpread = contentLines > 0 ? float(contentSpread / contentLines) : 0.0f;
+    m_typicalJump = median(profile.jump) + JumpFloor;
     m_contentBefore.assign(size_t(m_length) + 1, 0);
-    for (int line = 0; line < m_length; ++line)
-        m_contentBefore[size_t(line) + 1] = m_contentBefore[size_t(line)] + (uniform(line) ? 0 : 1);
+    m_edgesBefore.assign(size_t(m_length) + 1, 0);
+    for (int line = 0; line < m_length; ++line) {
+        const bool content = !uniform(line);
+        const bool edge = line > 0 && profile.jump[size_t(line)] >= EdgeJump;
+        m_contentBefore[size_t(line) + 1] = m_contentBefore[size_t(line)] + (content ? 1 : 0);
+        m_edgesBefore[size_t(line) + 1] = m_edgesBefore[size_t(line)] + (edge ? 1 : 0);
+        if (content || edge)
+            m_contentEnd = line + 1;
+    }
 }
 
-bool SeamEvidence::cellsHoldContent(int pitch, int count) const
+int SeamEvidence::drawnCells(int pitch, int count) const
 {
+    int drawn = 0;
+    bool emptyBefore = false;
     for (int cell = 0; cell < count; ++cell) {
-        if (m_contentBefore[size_t((cell + 1) * pitch)] == m_contentBefore[size_t(cell * pitch)])
-            return false;
+        const size_t first = size_t(cell * pitch);
+        const size_t end = size_t((cell + 1) * pitch);
+        // Edges between the cell's own lines only: the one at its first line may be the seam.
+        const bool content =
+            m_contentBefore[end] > m_contentBefore[first] || m_edgesBefore[end] > m_edgesBefore[first + 1];
+        if (!content) {
+            emptyBefore = true;
+            continue;
+        }
+        if (emptyBefore)
+            return 0;
+        drawn = cell + 1;
     }
-    return true;
+    return drawn >= 2 ? drawn : 0;
 }
 
 float SeamEvidence::around(const std::vector<float> &measure, int boundary, int pitch) const
@@ -120,8 +144,13 @@ double SeamEvidence::foldedGutter(int count) const
 
 double SeamEvidence::at(int boundary, int pitch) const
 {
-    const double jump =
-        m_profile.jump[size_t(boundary)] / (around(m_profile.jump, boundary, pitch) + JumpFloor) / JumpRatio;
+    const std::vector<float> &jumps = m_profile.jump;
+    const float nearby = around(jumps, boundary, pitch) + JumpFloor;
+    const double single = jumps[size_t(boundary)] / nearby / JumpRatio;
+    const float neighbour =
+        std::max(jumps[size_t(boundary - 1)], boundary + 1 < m_length ? jumps[size_t(boundary + 1)] : 0.0f);
+    const double pair = (jumps[size_t(boundary)] + neighbour) / (2 * nearby) / PairRatio;
+    const double jump = std::max(single, pair);
     const double peaks = m_profile.peaks[size_t(boundary)]
         / (around(m_profile.peaks, boundary, pitch) + PeakFloor) / PeakRatio;
     const float gutter = std::min(m_profile.spread[size_t(boundary - 1)], m_profile.spread[size_t(boundary)]);

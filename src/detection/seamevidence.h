@@ -19,9 +19,16 @@ public:
     // The gutter evidence of the first and last lines of count cells, each averaged over every cell, so
     // that JPEG noise along a gap between sprites averages out and the gap stays.
     [[nodiscard]] double foldedGutter(int count) const;
-    // Whether each of count cells of pitch lines holds a line that is not of one colour.
-    [[nodiscard]] bool cellsHoldContent(int pitch, int count) const;
-    [[nodiscard]] bool hasContent() const { return m_contentBefore.back() > 0; }
+    // How many of count cells of pitch lines are drawn: all of them up to the last one that holds
+    // content (a line that is not of one colour, or an edge across the axis between two of its lines),
+    // the cells after it being left empty, as at the end of a sprite sheet. 0 when fewer than two cells
+    // hold content, or when an empty cell lies between two that do.
+    [[nodiscard]] int drawnCells(int pitch, int count) const;
+    [[nodiscard]] bool hasContent() const { return m_contentBefore.back() + m_edgesBefore.back() > 0; }
+    // The median jump across a line, with the floor added that a seam's jump must stand above.
+    [[nodiscard]] double typicalJump() const { return m_typicalJump; }
+    // The end of the last line of content: the cells past it are empty.
+    [[nodiscard]] int contentEnd() const { return m_contentEnd; }
 
 private:
     [[nodiscard]] float around(const std::vector<float> &measure, int boundary, int pitch) const;
@@ -32,4 +39,7 @@ private:
     float m_uniformLimit = 0;
     float m_contentSpread = 0; // the mean spread of the lines that are not of one colour
     std::vector<int> m_contentBefore; // lines of content in [0, i)
+    std::vector<int> m_edgesBefore; // boundaries in [1, i) with an edge across them
+    int m_contentEnd = 0;
+    double m_typicalJump = 0;
 };

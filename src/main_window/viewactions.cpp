@@ -149,6 +149,7 @@ void ViewActions::createMenu()
         addAction(u"actionSaveAnimation"_s, u"ｱﾆﾒｰｼｮﾝとして保存..."_s, [this] { saveAnimation(); });
     m_menu->addSeparator();
     m_detect = addAction(u"actionDetectGrid"_s, u"分割数を検出"_s, [this] { detectGrid(); });
+    m_detect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     m_menu->addSeparator();
     m_zoomIn = addAction(u"actionZoomIn"_s, u"拡大"_s, [view] { view->zoomIn(); });
     m_zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});

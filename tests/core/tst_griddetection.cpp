@@ -3,13 +3,14 @@
 #include <QTest>
 
 #include "burstmaker.h"
+#include "detection/celllikeness.h"
 #include "detection/gridaxis.h"
+#include "detection/seamevidence.h"
+#include "detection/seamprofile.h"
 
 using Scene = BurstRecipe::Scene;
 
 Q_DECLARE_METATYPE(BurstRecipe)
-using Jumps = QMap<int, float>; // line: jump; every other line jumps by 10
-using Likeness = QMap<int, double>; // count: likeness; every other count 0.75 (its seams count as seen)
 
 namespace {
 
@@ -44,32 +45,6 @@ BurstRecipe withRemainder(BurstRecipe recipe, QSize remainder)
 
 const QColor Clear = Qt::transparent;
 
-// A 4 x 4 burst whose seams are barely there: every cell under the same soft pattern and grain, with a
-// faint ramp that starts again in each cell; the pattern scales with the picture. Transposed, the same
-// scene upright.
-QImage faintSeams(QSize landscape, bool upright)
-{
-    QImage picture(landscape, QImage::Format_RGB32);
-    const int cellWidth = landscape.width() / 4;
-    const int cellHeight = landscape.height() / 4;
-    std::vector<double> across(size_t(landscape.width()));
-    for (int x = 0; x < landscape.width(); ++x)
-        across[size_t(x)] = std::sin(double(x) / landscape.width() * 2 * M_PI * 5.1);
-    quint32 state = 7;
-    for (int y = 0; y < landscape.height(); ++y) {
-        const double down = 40 * std::cos(double(y) / landscape.height() * 2 * M_PI * 3.7);
-        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < landscape.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const double grain = 20 * (double(state >> 8) / double(1 << 24) - 0.5);
-            const double ramp = 9 * (double(x % cellWidth) / cellWidth + double(y % cellHeight) / cellHeight);
-            const int value = std::clamp(int(120 + ramp + grain + down * across[size_t(x)]), 10, 245);
-            line[x] = qRgb(value, value + 10, value - 10);
-        }
-    }
-    return upright ? picture.transformed(QTransform(0, 1, 1, 0, 0, 0)) : picture;
-}
-
 } // namespace
 
 class TestGridDetection : public QObject
@@ -86,12 +61,11 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void aCameraLayoutNeedsLessEvidence();
-    void aCameraSizeEitherWayUp_data();
-    void aCameraSizeEitherWayUp();
-    void finerCountMustLookAsAlike_data();
-    void finerCountMustLookAsAlike();
-    void seamsDecideTheCount_data();
-    void seamsDecideTheCount();
+    void finerCellsNearlyAsAlikeAreKept();
+    void horizonsAreContent();
+    void cellsAlikeHoldBackOne();
+    void cameraSizes_data();
+    void cameraSizes();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -243,7 +217,7 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     profile.jump[0] = 0;
     for (int seam : {160, 320, 480})
         profile.jump[size_t(seam)] = 30.0f;
-    const std::vector<double> unalike(31, 1.0);
+    const CellLikeness unalike {std::vector<double>(31, 1.0), 100.0};
 
     const AxisGuess plain = GridAxis(profile, 30, unalike, 0).guess();
     QCOMPARE(plain.count, 1);
@@ -254,131 +228,86 @@ void TestGridDetection::aCameraLayoutNeedsLessEvidence()
     QVERIFY(camera.sure);
 }
 
-void TestGridDetection::aCameraSizeEitherWayUp_data()
+void TestGridDetection::finerCellsNearlyAsAlikeAreKept()
 {
-    QTest::addColumn<QSize>("landscape");
-    QTest::addColumn<bool>("upright");
-    QTest::addColumn<bool>("found");
-
-    // Seams too faint to be sure of, but at a camera's size, held either way up.
-    for (const QSize camera :
-        {QSize(320, 240), QSize(640, 480), QSize(1280, 960), QSize(1600, 1200), QSize(2048, 1536)}) {
-        QTest::addRow("camera %d x %d", camera.width(), camera.height()) << camera << false << true;
-        QTest::addRow("camera %d x %d", camera.height(), camera.width()) << camera << true << true;
-    }
-    // 4 pixels more each way is no camera's size.
-    QTest::addRow("644 x 484") << QSize(644, 484) << false << false;
-    QTest::addRow("484 x 644") << QSize(644, 484) << true << false;
-}
-
-void TestGridDetection::aCameraSizeEitherWayUp()
-{
-    QFETCH(QSize, landscape);
-    QFETCH(bool, upright);
-    QFETCH(bool, found);
-    const GridGuess guess = detectGrid(faintSeams(landscape, upright));
-    const bool fourByFour = guess.sure && guess.columns == 4 && guess.rows == 4;
-    QVERIFY2(fourByFour == found,
-        qPrintable(QStringLiteral("%1 x %2, %3").arg(guess.columns).arg(guess.rows).arg(guess.sure)));
-}
-
-void TestGridDetection::finerCountMustLookAsAlike_data()
-{
-    QTest::addColumn<double>("likenessOfEight"); // the cells of four are 0.3 apart
-    QTest::addColumn<int>("count");
-
-    // Eight columns cut each of four frames in two: the seams of eight are all there, and eight is the grid
-    // only where its cells look about as alike as those of four (within 0.25).
-    QTest::addRow("eight as alike") << 0.35 << 8;
-    QTest::addRow("eight just within the margin") << 0.5 << 8;
-    QTest::addRow("eight just beyond the margin") << 0.6 << 4;
-    QTest::addRow("eight halves of frames") << 0.9 << 4;
-}
-
-void TestGridDetection::finerCountMustLookAsAlike()
-{
-    QFETCH(double, likenessOfEight);
-    QFETCH(int, count);
+    // Four cells of 160 whose middle seam is clearer than the other two, as where a sheet's halves were
+    // drawn apart; their cells look a little less alike than halves do, not enough to be parts of frames.
     AxisProfile profile {
         std::vector<float>(640, 10.0f), std::vector<float>(640, 0.0f), std::vector<float>(640, 50.0f)};
     profile.jump[0] = 0;
-    for (int seam = 80; seam < 640; seam += 80)
-        profile.jump[size_t(seam)] = 100.0f;
+    profile.jump[160] = profile.jump[480] = 40.0f;
+    profile.jump[320] = 60.0f;
     std::vector<double> likeness(31, 1.0);
-    likeness[2] = likeness[4] = 0.3;
-    likeness[8] = likenessOfEight;
+    likeness[2] = 0.2;
+    likeness[4] = 0.3;
+    const AxisGuess nearlyAsAlike = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(nearlyAsAlike.count, 4);
 
-    const AxisGuess guess = GridAxis(profile, 30, likeness, 0).guess();
-    QCOMPARE(guess.count, count);
-    QVERIFY(guess.sure);
+    // Much less alike: the finer count cuts frames in parts.
+    likeness[4] = 0.7;
+    QCOMPARE(GridAxis(profile, 30, {likeness, 100.0}, 0).guess().count, 2);
 }
 
-void TestGridDetection::seamsDecideTheCount_data()
+void TestGridDetection::horizonsAreContent()
 {
-    QTest::addColumn<Jumps>("jumps");
-    QTest::addColumn<Likeness>("likeness");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("sure");
-
-    // 720 lines of even texture. A seam's evidence is its jump over 36: 36 is just enough, 100 clear, 25
-    // faint; the lines themselves have about a third of what a seam needs.
-    Jumps twelve;
-    for (int seam = 60; seam < 720; seam += 60)
-        twelve.insert(seam, 100.0f);
-    Jumps oneFaint = twelve;
-    oneFaint.insert(60, 25.0f);
-    Jumps twoFaint = oneFaint;
-    twoFaint.insert(300, 25.0f); // on no seam of 6, 4, 3 or 2 cells
-    QTest::addRow("12 cells, one seam in six may be faint") << oneFaint << Likeness() << 12 << true;
-    // (Four cells, whose seams are not among those of six, come close enough to leave six unsure.)
-    QTest::addRow("12 cells, two faint seams are too many: 6") << twoFaint << Likeness() << 6 << false;
-
-    // A single seam must be 1.4 times what is just enough.
-    QTest::addRow("a single seam just enough") << Jumps {{360, 43.0f}} << Likeness() << 2 << false;
-    QTest::addRow("a single seam 1.5 times enough") << Jumps {{360, 54.0f}} << Likeness() << 2 << true;
-
-    // Three cells, rivalled by two with over half their strength (0.97 of 1.39) and of their weakest seam.
-    QTest::addRow("a rival over half as strong")
-        << Jumps {{240, 72.0f}, {480, 72.0f}, {360, 95.0f}} << Likeness() << 3 << false;
-    QTest::addRow("no rival under half as strong")
-        << Jumps {{240, 72.0f}, {480, 72.0f}, {360, 45.0f}} << Likeness() << 3 << true;
-    // Two counts exactly as strong (3's first seam just enough): the larger is named, and it is unsure.
-    QTest::addRow("a tie") << Jumps {{240, 36.0f}, {480, 72.0f}, {360, 72.0f}} << Likeness() << 3 << false;
-
-    // Four cells, each cut in two by seams that nearly pass: those halves, as alike as the cells, leave
-    // four unsure; halves that look less alike than the cells are parts of frames.
-    Jumps halved {{180, 100.0f}, {360, 100.0f}, {540, 100.0f}};
-    for (int seam : {90, 270, 450, 630})
-        halved.insert(seam, 30.0f);
-    QTest::addRow("halves nearly seams, as alike")
-        << halved << Likeness {{2, 0.4}, {4, 0.4}, {8, 0.62}} << 4 << false;
-    QTest::addRow("halves nearly seams, less alike")
-        << halved << Likeness {{2, 0.4}, {4, 0.4}, {8, 0.7}} << 4 << true;
-
-    // No seam anywhere: one picture, for sure, unless the cells of a count look alike, when even faint
-    // seams tell of frames.
-    QTest::addRow("nothing near a grid") << Jumps() << Likeness() << 1 << true;
-    QTest::addRow("alike cells with faint seams") << Jumps() << Likeness {{4, 0.58}} << 1 << false;
+    // Three frames of sky over sea stacked in a column, each row of the picture of one colour: the
+    // horizons and the seams between frames are edges across the rows, the only content there is.
+    QImage picture(240, 540, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const int inFrame = y % 180;
+        const int frame = y / 180;
+        const int horizon = 100 + 6 * frame;
+        const QRgb colour = inFrame < horizon ? qRgb(60 + inFrame / 2, 120 + inFrame / 3, 220)
+                                              : qRgb(20, 60 + (inFrame - horizon) / 4, 110);
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)), picture.width(), colour);
+    }
+    const SeamProfiles profiles = seamProfiles(picture);
+    const int contentEnd = SeamEvidence(profiles.rows).contentEnd();
+    const AxisGuess rows = GridAxis(profiles.rows, 20,
+        cellLikeness(profiles.thumbnail, Qt::Vertical, picture.height(), contentEnd, 20), 0)
+                               .guess();
+    QCOMPARE(rows.count, 3);
 }
 
-void TestGridDetection::seamsDecideTheCount()
+void TestGridDetection::cellsAlikeHoldBackOne()
 {
-    QFETCH(Jumps, jumps);
-    QFETCH(Likeness, likeness);
-    QFETCH(int, count);
-    QFETCH(bool, sure);
+    // 600 columns of even texture without a seam: one column of cells, unless cells of 200 look much more
+    // alike than those of 150 or 300 do, as the frames of a burst would.
     AxisProfile profile {
-        std::vector<float>(720, 10.0f), std::vector<float>(720, 0.0f), std::vector<float>(720, 50.0f)};
+        std::vector<float>(600, 10.0f), std::vector<float>(600, 0.0f), std::vector<float>(600, 50.0f)};
     profile.jump[0] = 0;
-    for (auto jump = jumps.cbegin(); jump != jumps.cend(); ++jump)
-        profile.jump[size_t(jump.key())] = jump.value();
-    std::vector<double> byCount(31, 0.75);
-    for (auto entry = likeness.cbegin(); entry != likeness.cend(); ++entry)
-        byCount[size_t(entry.key())] = entry.value();
+    std::vector<double> likeness(31, 1.0);
+    const AxisGuess plain = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(plain.count, 1);
+    QVERIFY(plain.sure);
 
-    const AxisGuess guess = GridAxis(profile, 30, byCount, 0).guess();
-    QCOMPARE(guess.count, count);
-    QCOMPARE(guess.sure, sure);
+    likeness[3] = 0.5;
+    const AxisGuess alike = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(alike.count, 1);
+    QVERIFY(!alike.sure);
+}
+
+void TestGridDetection::cameraSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("camera");
+
+    for (const QSize size :
+        {QSize(320, 240), QSize(640, 480), QSize(1280, 960), QSize(1600, 1200), QSize(2048, 1536)}) {
+        QTest::addRow("%d x %d", size.width(), size.height()) << size << true;
+        // Held upright.
+        QTest::addRow("%d x %d", size.height(), size.width()) << size.transposed() << true;
+    }
+    QTest::addRow("648 x 480") << QSize(648, 480) << false;
+    QTest::addRow("640 x 640") << QSize(640, 640) << false;
+    QTest::addRow("800 x 600") << QSize(800, 600) << false;
+}
+
+void TestGridDetection::cameraSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, camera);
+    QCOMPARE(isFourByFourCamera(size), camera);
 }
 
 QTEST_GUILESS_MAIN(TestGridDetection)

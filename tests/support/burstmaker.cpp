@@ -81,6 +81,27 @@ QImage landscape(QRandomGenerator &random, QSize size)
     return world;
 }
 
+// Sky over sea or a snow field: two soft gradients and faint value noise, no edge but the horizon's.
+QImage softWorld(QRandomGenerator &random, QSize size)
+{
+    QImage world(size, QImage::Format_RGB32);
+    QPainter painter(&world);
+    const int horizon = int(size.height() * uniform(random, 0.4, 0.8));
+    const bool snow = random.bounded(2) == 0;
+    QLinearGradient sky(0, 0, 0, horizon);
+    sky.setColorAt(0, QColor(70, 130, 200).lighter(random.bounded(100, 140)));
+    sky.setColorAt(1, QColor(200, 220, 240));
+    painter.fillRect(0, 0, size.width(), horizon, sky);
+    QLinearGradient below(0, horizon, 0, size.height());
+    below.setColorAt(0, snow ? QColor(235, 238, 242) : QColor(60, 110, 160));
+    below.setColorAt(1, snow ? QColor(215, 220, 230) : QColor(30, 70, 120));
+    painter.fillRect(0, horizon, size.width(), size.height() - horizon, below);
+    painter.setOpacity(0.15);
+    painter.setCompositionMode(QPainter::CompositionMode_Overlay);
+    painter.drawImage(0, 0, noiseLayer(random, size, std::max(size.width(), size.height()) / 3 + 1, 30));
+    return world;
+}
+
 void addGrain(QRandomGenerator &random, QImage &frame, double exposure)
 {
     for (int y = 0; y < frame.height(); ++y) {
@@ -99,14 +120,15 @@ void addGrain(QRandomGenerator &random, QImage &frame, double exposure)
 // its own grain; a ball crosses the scene.
 void drawPhotographs(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &sheet)
 {
-    const int frames = recipe.columns * recipe.rows;
+    const int frames = recipe.drawnFrames();
     const QSize frame = recipe.frame;
     const double across = frame.width() * uniform(random, 0.01, 0.06);
     const QPointF step(across, frame.height() * uniform(random, -0.02, 0.02));
     const QPointF travel = step * (frames - 1);
     const QSize worldSize(
         frame.width() + int(std::abs(travel.x())) + 8, frame.height() + int(std::abs(travel.y())) + 8);
-    const QImage world = landscape(random, worldSize);
+    const QImage world =
+        recipe.scene == BurstRecipe::Scene::Sky ? softWorld(random, worldSize) : landscape(random, worldSize);
     const QPointF start(4 + std::max(0.0, -travel.x()), 4 + std::max(0.0, -travel.y()));
     const double radius = frame.height() * uniform(random, 0.05, 0.15);
     const QColor ball = randomColour(random, 100, 255);
@@ -134,9 +156,10 @@ void drawPhotographs(const BurstRecipe &recipe, QRandomGenerator &random, QPaint
 // A figure that walks on the spot: body, head, eye and swinging legs in flat colours, clipped to its frame.
 void drawSprites(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &sheet)
 {
-    const int frames = recipe.columns * recipe.rows;
+    const int frames = recipe.drawnFrames();
     const QSize frame = recipe.frame;
-    const double scale = uniform(random, 0.5, 1.05);
+    const double drawnScale = uniform(random, 0.5, 1.05);
+    const double scale = recipe.spriteScale > 0 ? recipe.spriteScale : drawnScale;
     const QColor body = randomColour(random, 40, 255);
     const QColor head = randomColour(random, 40, 255);
     const QColor legs = randomColour(random, 0, 200);
@@ -147,7 +170,9 @@ void drawSprites(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &
         sheet.setClipRect(box);
         sheet.setRenderHint(QPainter::Antialiasing, smooth);
         sheet.setPen(Qt::NoPen);
-        const double phase = 2 * std::numbers::pi * i / std::max(frames, 8);
+        const int step = recipe.loop > 0 ? i % recipe.loop : i;
+        const double phase =
+            2 * std::numbers::pi * step / std::max(recipe.loop > 0 ? recipe.loop : frames, 8);
         const double h = frame.height() * scale;
         const double w = frame.width() * scale;
         const QPointF centre =
@@ -169,12 +194,39 @@ void drawSprites(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &
     }
 }
 
-QImage throughJpeg(const QImage &picture)
+// Specks thrown out from the frame's centre, further and smaller frame by frame, in a clear cell.
+void drawSparks(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &sheet)
+{
+    const int frames = recipe.drawnFrames();
+    const double size = std::min(recipe.frame.width(), recipe.frame.height())
+        * (recipe.spriteScale > 0 ? recipe.spriteScale : 0.4);
+    const QColor hot = randomColour(random, 180, 255);
+    const int specks = random.bounded(6, 12);
+    std::vector<double> angles;
+    for (int k = 0; k < specks; ++k)
+        angles.push_back(uniform(random, 0, 2 * std::numbers::pi));
+    sheet.setPen(Qt::NoPen);
+    for (int i = 0; i < frames; ++i) {
+        const int step = recipe.loop > 0 ? i % recipe.loop : i;
+        const double t = double(step + 1) / (recipe.loop > 0 ? recipe.loop : frames);
+        const QPoint cell(
+            (i % recipe.columns) * recipe.cell().width(), (i / recipe.columns) * recipe.cell().height());
+        const QPointF centre = QRectF(cell + QPoint(recipe.gutter, recipe.gutter), recipe.frame).center();
+        sheet.setBrush(hot.darker(100 + int(80 * t)));
+        for (double angle : angles) {
+            const double radius = size * 0.5 * t;
+            const double speck = std::max(1.5, size * 0.12 * (1.1 - t));
+            sheet.drawEllipse(centre + QPointF(std::cos(angle), std::sin(angle)) * radius, speck, speck);
+        }
+    }
+}
+
+QImage throughJpeg(const QImage &picture, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 85);
+    picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", quality);
     return QImage::fromData(bytes, "JPG");
 }
 
@@ -182,7 +234,7 @@ QImage throughJpeg(const QImage &picture)
 
 QString BurstRecipe::describe() const
 {
-    static const char *const scenes[] = {"photo", "sprites", "flat"};
+    static const char *const scenes[] = {"photo", "sprites", "flat", "sky", "sparks"};
     QString text = u"%1 %2x%3 of %4x%5"_s.arg(QString::fromLatin1(scenes[int(scene)]))
                        .arg(columns)
                        .arg(rows)
@@ -191,12 +243,20 @@ QString BurstRecipe::describe() const
     if (gutter > 0)
         text +=
             u" gutter %1 %2"_s.arg(gutter).arg(gutterColour.alpha() == 0 ? u"clear"_s : gutterColour.name());
-    if (scene == Scene::Sprites)
+    if (scene == Scene::Sprites || scene == Scene::Spark)
         text += background.alpha() == 0 ? u" on clear"_s : u" on "_s + background.name();
     if (!remainder.isEmpty() || remainder.width() > 0 || remainder.height() > 0)
         text += u" +%1+%2"_s.arg(remainder.width()).arg(remainder.height());
+    if (drawn > 0)
+        text += u" %1 drawn"_s.arg(drawn);
+    if (loop > 0)
+        text += u" loop %1"_s.arg(loop);
+    if (spriteScale > 0)
+        text += u" scale %1"_s.arg(spriteScale);
+    if (resize != 1.0)
+        text += u" resized %1"_s.arg(resize);
     if (jpeg)
-        text += u" jpeg"_s;
+        text += quality == 85 ? u" jpeg"_s : u" jpeg %1"_s.arg(quality);
     return text + u" (%1x%2, seed %3)"_s.arg(pictureSize().width()).arg(pictureSize().height()).arg(seed);
 }
 
@@ -208,7 +268,7 @@ gridpicture::Grid BurstRecipe::grid() const
         .seam = gutter,
         .seamColour = gutterColour,
         .remainder = remainder,
-        .ground = scene == Scene::Sprites ? background : QColor(Qt::black),
+        .ground = scene == Scene::Sprites || scene == Scene::Spark ? background : QColor(Qt::black),
         .format = QImage::Format_ARGB32_Premultiplied};
 }
 
@@ -219,15 +279,21 @@ QImage makeBurst(const BurstRecipe &recipe)
     QPainter painter(&sheet);
     switch (recipe.scene) {
     case BurstRecipe::Scene::Photograph:
+    case BurstRecipe::Scene::Sky:
         drawPhotographs(recipe, random, painter);
         break;
     case BurstRecipe::Scene::Sprites:
         drawSprites(recipe, random, painter);
+        break;
+    case BurstRecipe::Scene::Spark:
+        drawSparks(recipe, random, painter);
         break;
     case BurstRecipe::Scene::Flat:
         painter.fillRect(sheet.rect(), recipe.background);
         break;
     }
     painter.end();
-    return recipe.jpeg ? throughJpeg(sheet) : sheet;
+    if (recipe.resize != 1.0)
+        sheet = sheet.scaled(recipe.pictureSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return recipe.jpeg ? throughJpeg(sheet, recipe.quality) : sheet;
 }

@@ -1069,7 +1069,8 @@ void TestViewActions::unsureDetectionKeepsTheBoxes()
     flat.fill(QColor(90, 120, 30));
     open({save(*m_dir, u"flat.png"_s, flat)});
     QSignalSpy finished(actions(), &ViewActions::detectionFinished);
-    triggerFromMenu("actionDetectGrid");
+    // Its key, anywhere in the window.
+    press(QKeySequence(Qt::CTRL | Qt::Key_G));
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(box("TextTate")->text(), u"4"_s);

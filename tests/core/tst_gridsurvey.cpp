@@ -1,0 +1,133 @@
+#include "detection/griddetection.h"
+
+#include <QTest>
+
+#include "burstmaker.h"
+#include "surveyset.h"
+
+using Scene = BurstRecipe::Scene;
+
+Q_DECLARE_METATYPE(BurstRecipe)
+
+// A short run of the generated survey behind docs/grid-detection.md, and the sheets that sprite tools and
+// cameras make that the guess once cut wrongly and surely: every rule of the guess is weighed here.
+class TestGridSurvey : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void neverWrongAndMostlyRight();
+    void rightOrUnsure_data();
+    void rightOrUnsure();
+};
+
+void TestGridSurvey::neverWrongAndMostlyRight()
+{
+    // Seeds of every kind: the kinds follow the seed modulo 8.
+    constexpr int Seeds = 64;
+    int right = 0;
+    QStringList wrong;
+    for (quint32 seed = 1; seed <= Seeds; ++seed) {
+        const SurveySample sample = surveySample(seed);
+        const GridGuess guess = detectGrid(makeBurst(sample.recipe));
+        const Verdict verdict = judge(sample.recipe, guess);
+        right += verdict == Verdict::Right;
+        if (verdict == Verdict::Wrong)
+            wrong << QStringLiteral("%1: %2 x %3")
+                         .arg(sample.recipe.describe())
+                         .arg(guess.columns)
+                         .arg(guess.rows);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    // 54 of them today; a rule broken loses several.
+    QVERIFY2(right >= 51, qPrintable(QString::number(right)));
+}
+
+void TestGridSurvey::rightOrUnsure_data()
+{
+    QTest::addColumn<BurstRecipe>("recipe");
+    QTest::addColumn<bool>("mustFind");
+
+    const auto sprites = [](int columns, int rows, QSize frame, quint32 seed) {
+        return BurstRecipe {
+            .scene = Scene::Sprites, .columns = columns, .rows = rows, .frame = frame, .seed = seed};
+    };
+    const auto drawn = [](BurstRecipe recipe, int frames) {
+        recipe.drawn = frames;
+        return recipe;
+    };
+    // The last row not full, or empty: its empty cells are cells.
+    QTest::addRow("6 x 3, 12 sprites") << drawn(sprites(6, 3, {48, 48}, 101), 12) << true;
+    QTest::addRow("4 x 3, 8 sprites") << drawn(sprites(4, 3, {64, 56}, 102), 8) << true;
+    QTest::addRow("5 x 4, 15 sprites") << drawn(sprites(5, 4, {40, 40}, 103), 15) << true;
+    QTest::addRow("5 x 3, 13 sprites on flat") << drawn(BurstRecipe {.scene = Scene::Sprites,
+                                                            .columns = 5,
+                                                            .rows = 3,
+                                                            .frame = {56, 64},
+                                                            .background = QColor(30, 40, 60),
+                                                            .seed = 104},
+        13) << true;
+    // A loop two rows long, repeated: not merged with its repeat.
+    BurstRecipe loop = sprites(10, 10, {32, 32}, 105);
+    loop.loop = 20;
+    QTest::addRow("10 x 10, a loop of two rows") << loop << true;
+    // Small specks in large clear cells: judged by the pitch, not by their own empty lines.
+    QTest::addRow("4 x 4 explosion") << BurstRecipe {.scene = Scene::Spark,
+        .columns = 4,
+        .rows = 4,
+        .frame = {96, 96},
+        .spriteScale = 0.5,
+        .seed = 106} << true;
+    QTest::addRow("3 x 3 small figure") << BurstRecipe {.scene = Scene::Sprites,
+        .columns = 3,
+        .rows = 3,
+        .frame = {96, 96},
+        .spriteScale = 0.35,
+        .seed = 107} << false;
+    // Soft seams: no evidence for one.
+    QTest::addRow("3 x 3 sky")
+        << BurstRecipe {.scene = Scene::Sky, .columns = 3, .rows = 3, .frame = {262, 196}, .seed = 79}
+        << false;
+    QTest::addRow("4 x 4 sky, jpeg") << BurstRecipe {.scene = Scene::Sky,
+        .columns = 4,
+        .rows = 4,
+        .frame = {169, 126},
+        .jpeg = true,
+        .seed = 108} << false;
+    // Seams a line or two off after a resize.
+    BurstRecipe resized {.columns = 5, .rows = 5, .frame = {120, 90}, .seed = 109};
+    resized.resize = 0.83;
+    QTest::addRow("5 x 5 photos resized") << resized << true;
+    BurstRecipe enlarged = sprites(6, 2, {64, 64}, 110);
+    enlarged.background = QColor(200, 190, 120);
+    enlarged.resize = 1.27;
+    QTest::addRow("6 x 2 sprites enlarged") << enlarged << true;
+    // Thumbnails of 32 x 24 at JPEG quality 75.
+    QTest::addRow("8 x 8 thumbnails")
+        << BurstRecipe {.columns = 8, .rows = 8, .frame = {32, 24}, .jpeg = true, .quality = 75, .seed = 31}
+        << true;
+    // Specks in clear cells, where another count of gutters passes with fainter seams: a rival.
+    for (quint32 seed : {142u, 342u})
+        QTest::addRow("survey seed %u", seed) << surveySample(seed).recipe << false;
+    // Camera bursts, portrait too.
+    QTest::addRow("camera 480 x 640")
+        << BurstRecipe {.columns = 4, .rows = 4, .frame = {120, 160}, .jpeg = true, .seed = 111} << true;
+}
+
+void TestGridSurvey::rightOrUnsure()
+{
+    QFETCH(BurstRecipe, recipe);
+    QFETCH(bool, mustFind);
+    const GridGuess guess = detectGrid(makeBurst(recipe));
+    const QString found = QStringLiteral("%1 x %2, %3")
+                              .arg(guess.columns)
+                              .arg(guess.rows)
+                              .arg(guess.sure ? QStringLiteral("sure") : QStringLiteral("unsure"));
+    QVERIFY2(
+        !guess.sure || (guess.columns == recipe.columns && guess.rows == recipe.rows), qPrintable(found));
+    if (mustFind)
+        QVERIFY2(guess.sure, qPrintable(found));
+}
+
+QTEST_GUILESS_MAIN(TestGridSurvey)
+#include "tst_gridsurvey.moc"
