@@ -551,6 +551,12 @@ void TestViewActions::doubleClickFitsToTheFrame()
     // The menu's entry is the same toggle.
     triggerFromMenu("actionFit");
     checkFitted();
+    // 1:1 ends the fit.
+    box("TextTate")->setFocus();
+    press(QKeySequence(u"Ctrl+0"_s));
+    QVERIFY(!view->fitsToFrame());
+    QCOMPARE(view->innerSize(), QSize(20, 15));
+    QVERIFY(!action("actionFit")->isChecked());
 }
 
 void TestViewActions::panningStaysWithinTheCell()
