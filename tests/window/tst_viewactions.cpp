@@ -136,6 +136,7 @@ private Q_SLOTS:
     void zoomSizesAndCentring_data();
     void zoomSizesAndCentring();
     void zoomHoldsAcrossCellsAndFiles();
+    void clearCellShowsTheViewsBackground();
     void enlargingKeepsPixelsReducingAverages();
     void doubleClickFitsToTheFrame();
     void panningStaysWithinTheCell();
@@ -456,6 +457,17 @@ void TestViewActions::zoomSizesAndCentring()
     QCOMPARE(view->pos(), centred());
     QCOMPARE(shownColour(*m_window), cellColour(0));
     QCOMPARE(box("TextTate")->text(), u"4"_s);
+}
+
+void TestViewActions::clearCellShowsTheViewsBackground()
+{
+    // A transparent cell is painted over the view's own background, never over what was there before.
+    QImage clear(QSize(80, 60), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    open({save(*m_dir, u"clear.png"_s, clear)});
+    CellView *view = cellView(*m_window);
+    QCOMPARE(view->innerSize(), QSize(20, 15));
+    QCOMPARE(shownColour(*m_window), view->palette().color(QPalette::Window));
 }
 
 void TestViewActions::zoomHoldsAcrossCellsAndFiles()
