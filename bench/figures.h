@@ -38,6 +38,11 @@ namespace figures {
 // The child of that figure: the time from the drop to the window settled, cut `cells` x `cells`.
 [[nodiscard]] int runOneProcessorChild(const QString &path, int cells);
 
+// From Ctrl+Page Down onto the second of two 24 MP pictures, once the first is shown and the second has
+// been read ahead, to the window settled with the new picture's first cell painted, against Qt's image
+// reader decoding that file.
+[[nodiscard]] QList<bench::Row> fileStepOntoReadAhead(const inputs::Files &files);
+
 // The measurements taken in a process of their own: `arguments` are the mode and its file. Returns the
 // exit code of the child.
 [[nodiscard]] int runChild(const QStringList &arguments);

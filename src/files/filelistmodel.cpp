@@ -282,7 +282,7 @@ void FileListModel::endStep(const PictureSource::Result &found)
     step.onFound(found);
     if (!m_previous.isNull())
         m_source.release(std::exchange(m_previous, {}));
-    readAheadIfPlaying();
+    readAhead();
     step.resume();
 }
 
@@ -294,16 +294,18 @@ bool FileListModel::readAheadServes(const PictureSource::Request &request) const
         && m_ahead->from == request.fileNum && m_ahead->frames == request.frames;
 }
 
-void FileListModel::readAheadIfPlaying()
+void FileListModel::readAhead()
 {
-    if (!m_readingAhead || !m_hasFile || m_step)
+    if (!m_hasFile || m_step)
         return;
+    // The pictures shown and read ahead stay within the budget: past half of it, the next picture could
+    // not fit beside the one shown, and nothing is read ahead.
+    if (shownBytes() > AheadBudget / 2)
+        return;
+    Q_ASSERT(m_state == ReadingState::Idle);
     PictureSource::Request next = stepRequest(Direction::Forward);
     next.firstCell.reset();
-    if (readAheadServes(next))
-        return;
     qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
-    dropReadAhead();
     m_ahead = ReadAhead {m_listGeneration, next.fileNum, std::nullopt, next.frames};
     enter(ReadingState::ReadingAhead);
     const quint64 token = beginSourceReading();
@@ -319,13 +321,26 @@ void FileListModel::readAheadDone(const PictureSource::Result &found)
 {
     endSourceReading();
     if (m_state == ReadingState::WaitingForReadAhead) {
-        // The step came while the file was being read: it is as fresh as a search of the step's own.
+        // The step came while the files were being read: one changed since the step came is read again.
+        m_ahead->result = found;
+        checkReadAheadStamps();
+        return;
+    }
+    if (shownBytes() + bytesHeld(found.loaded.picture, found.loaded.frames) > AheadBudget) {
+        // Too large to be held beside the picture shown: the step forward reads it for itself.
+        qCDebug(readingLog, "the file read ahead is let go of: beyond the budget beside the one shown");
         m_ahead.reset();
-        endStep(found);
+        enter(ReadingState::Idle);
+        m_source.releaseLoaded(found.loaded);
         return;
     }
     m_ahead->result = found;
     enter(ReadingState::HoldingReadAhead);
+}
+
+qint64 FileListModel::shownBytes() const
+{
+    return bytesHeld(m_viewer.picture(), m_viewer.frames());
 }
 
 void FileListModel::dropReadAhead()
@@ -337,29 +352,6 @@ void FileListModel::dropReadAhead()
     m_ahead.reset();
     if (ahead.result)
         m_source.releaseLoaded(std::move(ahead.result->loaded));
-}
-
-void FileListModel::setReadingAhead(bool on)
-{
-    m_readingAhead = on;
-    if (on) {
-        readAheadIfPlaying();
-        return;
-    }
-    switch (m_state) {
-    case ReadingState::Idle:
-    case ReadingState::Searching:
-        return;
-    case ReadingState::ReadingAhead:
-    case ReadingState::HoldingReadAhead:
-        dropReadAhead();
-        enter(ReadingState::Idle);
-        return;
-    case ReadingState::WaitingForReadAhead:
-    case ReadingState::CheckingStamps:
-        searchForStep(); // the step that counted on the read-ahead searches for itself
-        return;
-    }
 }
 
 // The source's readings.

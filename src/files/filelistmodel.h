@@ -18,7 +18,8 @@ class ViewerModel;
 // passing over files that are no pictures. It reads files through a picture source, which may read them
 // off the window's thread: an intent that reads holds back the intents behind it in the window's queue
 // until its file is taken, and meanwhile the first cell of the file being read may show as a preview.
-// While playing, it reads the next file ahead. It reads no widget.
+// Once a file is taken and nothing else is read, it reads the next file ahead, within a budget of memory.
+// It reads no widget.
 class FileListModel : public QObject
 {
     Q_OBJECT
@@ -52,8 +53,11 @@ public:
     // stays where it exists.
     void showFramesAsCells(bool on);
 
-    // While on (during playback) the file that a step forward would take is read ahead of that step.
-    void setReadingAhead(bool on);
+    // The bytes of pictures held at most for the read-ahead: those of the file shown (its picture, and its
+    // frames where they were read) and those of the file read ahead together. A file shown of more than half
+    // of it has nothing read ahead; one read ahead that does not fit beside the one shown is let go of at
+    // once.
+    static constexpr qint64 AheadBudget = qint64(512) << 20;
 
     // Whether a file has been taken since the start: from then on the step and file controls are usable.
     [[nodiscard]] bool hasFile() const { return m_hasFile; }
@@ -110,7 +114,8 @@ private:
 
     // The read-ahead.
     [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
-    void readAheadIfPlaying();
+    void readAhead();
+    [[nodiscard]] qint64 shownBytes() const;
     void readAheadDone(const PictureSource::Result &found);
     void dropReadAhead();
 
@@ -143,5 +148,4 @@ private:
     std::optional<Step> m_step; // in the states with a step
     std::optional<ReadAhead> m_ahead; // in the states with a read-ahead
     SourceReading m_reading;
-    bool m_readingAhead = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reading/filestamp.h"
-#include "viewer/cellgrid.h"
 #include "reading/pictureloader.h"
+#include "viewer/cellgrid.h"
 #include "viewer/viewerstate.h"
 
 #include <QImage>

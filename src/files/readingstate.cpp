@@ -9,18 +9,16 @@ bool isTransition(ReadingState from, ReadingState to)
     case Idle:
         return to == ReadingAhead || to == Searching;
     case ReadingAhead:
-        // its outcome came; a step it serves; a step it does not serve; turned off; restarted elsewhere
-        return to == HoldingReadAhead || to == WaitingForReadAhead || to == Searching || to == Idle
-            || to == ReadingAhead;
+        // its outcome came, to be held or, beyond the budget, let go of; a step it serves; one it does not
+        return to == HoldingReadAhead || to == Idle || to == WaitingForReadAhead || to == Searching;
     case HoldingReadAhead:
-        return to == CheckingStamps || to == Searching || to == Idle || to == ReadingAhead;
+        return to == CheckingStamps || to == Searching; // a step it serves; one it does not
     case Searching:
         return to == Idle; // the step ends with what its search found
     case WaitingForReadAhead:
-        // the step ends with the read-ahead's outcome, or searches for itself once the read-ahead went
-        return to == Idle || to == Searching;
+        return to == CheckingStamps; // the read-ahead's outcome came: its files are checked
     case CheckingStamps:
-        // unchanged: the step ends with the outcome held; changed, or the read-ahead went: read again
+        // unchanged: the step ends with the outcome held; changed: read again
         return to == Idle || to == Searching;
     }
     return false;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The states of the file list's reading. A step is the reading that the running intent waits for; the
-// read-ahead is the search forward from FileNum made, while playing, before a step needs it. At most one
-// reading of the picture source is under way in any state, and at most two pictures are held: the one
-// shown and the one read ahead.
+// read-ahead is the search forward from FileNum made, once nothing else is read, before a step needs it. At
+// most one reading of the picture source is under way in any state, and at most two pictures are held: the
+// one shown and the one read ahead.
 enum class ReadingState {
     Idle, // nothing read, nothing held
     ReadingAhead, // no step; the read-ahead's search is under way

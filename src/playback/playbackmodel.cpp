@@ -44,10 +44,8 @@ void PlaybackModel::startOrStop()
         m_grid.setLocked(true);
         applyInterval();
         m_timer.start();
-        m_files.setReadingAhead(true);
     } else {
         m_timer.stop();
-        m_files.setReadingAhead(false);
         state.Playing = false;
         Q_EMIT playingChanged(false);
         m_grid.setLocked(false);

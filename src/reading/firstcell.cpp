@@ -109,9 +109,12 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
     if (!turnedAsPlanned(device, plan))
         return {};
     const QSize stored = upright::size(plan.small, plan.turn);
-    const QImage scaled = jpegregion::decodeScaled(device, stored);
+    QImage scaled = jpegregion::decodeScaled(device, stored);
     if (device.failed() || scaled.isNull())
         return {};
+    // Qt reduces 24-bit pixels by sampling them: the rest of the reduction averages them at 32 bits.
+    if (scaled.size() != stored)
+        scaled.convertTo(QImage::Format_RGB32);
     return upright::turned(scaled.size() == stored
             ? scaled
             : scaled.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),

@@ -16,10 +16,11 @@ namespace {
 
 constexpr size_t ReadBlock = 64 * 1024;
 
-// The output format: the bytes of a QImage::Format_RGB32 pixel in memory, with the fourth byte set to
-// 0xFF by the decoder (its X formats leave that byte undefined).
-constexpr J_COLOR_SPACE PaintedSpace =
-    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+// The output format: the bytes of a QImage::Format_RGB888 pixel in memory, red, green and blue, the
+// format opaque pictures are held in.
+constexpr J_COLOR_SPACE HeldSpace = JCS_EXT_RGB;
+constexpr QImage::Format HeldFormat = QImage::Format_RGB888;
+constexpr int PixelBytes = 3;
 
 // Everything one decode touches lives here, in the caller's frame, so that the jump out of the decoder on
 // an error passes over no object that has a destructor to run.
@@ -100,14 +101,15 @@ bool readHeader(Decode &decode)
         return false;
     if (info.num_components != 1 && info.num_components != 3)
         return false; // CMYK and YCCK: Qt's reader has its own conversion
-    info.out_color_space = PaintedSpace;
+    info.out_color_space = HeldSpace;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     return true;
 }
 
-// The lines of `rect` into decode.image. Holds no object with a destructor: an error jumps back here.
-bool runRect(Decode &decode, QRect rect)
+// The lines of `rect` into decode.image, and with `toEnd` the rest of the file read through to its end
+// marker, as Qt's reader reads it. Holds no object with a destructor: an error jumps back here.
+bool runRect(Decode &decode, QRect rect, bool toEnd)
 {
     if (setjmp(decode.jump))
         return false;
@@ -130,20 +132,23 @@ bool runRect(Decode &decode, QRect rect)
         jpeg_crop_scanline(&info, &left, &width);
     if (rect.y() > 0 && jpeg_skip_scanlines(&info, JDIMENSION(rect.y())) != JDIMENSION(rect.y()))
         return false;
-    decode.image = QImage(rect.size(), QImage::Format_RGB32);
+    decode.image = QImage(rect.size(), HeldFormat);
     if (decode.image.isNull())
         return false;
     const bool direct = left == JDIMENSION(rect.x()) && info.output_width == JDIMENSION(rect.width());
     if (!direct)
-        decode.row.resize(qsizetype(info.output_width) * 4);
-    const size_t skip = size_t(rect.x() - int(left)) * 4;
+        decode.row.resize(qsizetype(info.output_width) * PixelBytes);
+    const size_t skip = size_t(rect.x() - int(left)) * PixelBytes;
     for (int y = 0; y < rect.height(); ++y) {
         JSAMPROW line = direct ? decode.image.scanLine(y) : reinterpret_cast<JSAMPROW>(decode.row.data());
         if (jpeg_read_scanlines(&info, &line, 1) != 1)
             return false;
         if (!direct)
-            std::memcpy(decode.image.scanLine(y), decode.row.constData() + skip, size_t(rect.width()) * 4);
+            std::memcpy(
+                decode.image.scanLine(y), decode.row.constData() + skip, size_t(rect.width()) * PixelBytes);
     }
+    if (toEnd)
+        jpeg_finish_decompress(&info);
     return true;
 }
 
@@ -161,7 +166,7 @@ bool runScaled(Decode &decode, QSize atLeast)
             break;
     }
     jpeg_start_decompress(&info);
-    decode.image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    decode.image = QImage(int(info.output_width), int(info.output_height), HeldFormat);
     if (decode.image.isNull())
         return false;
     while (info.output_scanline < info.output_height) {
@@ -186,7 +191,17 @@ QImage decodeRect(QIODevice &device, QRect rect)
         return {};
     auto decode = std::make_unique<Decode>();
     decode->device = &device;
-    const bool done = runRect(*decode, rect);
+    const bool done = runRect(*decode, rect, false);
+    return finish(*decode, done);
+}
+
+QImage decodeWhole(QIODevice &device, QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    auto decode = std::make_unique<Decode>();
+    decode->device = &device;
+    const bool done = runRect(*decode, QRect(QPoint(), size), true);
     return finish(*decode, done);
 }
 

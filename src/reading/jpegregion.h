@@ -8,15 +8,19 @@ class QIODevice;
 
 // Parts of a JPEG decoded by libjpeg-turbo itself: a rectangle, with the decoder's columns cropped to it and
 // the lines above it skipped, or the whole picture at a reduced scale of the inverse transform. The lines
-// come out in the format the window paints (QImage::Format_RGB32), with no conversion pass, and are the
-// pixels of a decode of the whole picture by Qt's JPEG reader at its default quality. Only pictures of one,
-// three (YCbCr or RGB) components are taken; others give a null picture, as do a read error, a short file
-// and a decoder error. The device is read from its current position in blocks; its own checks (a size, a
-// deadline, a cancellation) end the decode at its next read.
+// come out in the format opaque pictures are held in (QImage::Format_RGB888), with no conversion pass, and
+// are the pixels of a decode of the whole picture by Qt's JPEG reader at its default quality. Only pictures
+// of one, three (YCbCr or RGB) components are taken; others give a null picture, as do a read error, a
+// short file and a decoder error. The device is read from its current position in blocks; its own checks (a
+// size, a deadline, a cancellation) end the decode at its next read.
 namespace jpegregion {
 
-// The rectangle `rect` of the picture, which must lie within it.
+// The rectangle `rect` of the picture, which must lie within it. Nothing after its last line is read.
 [[nodiscard]] QImage decodeRect(QIODevice &device, QRect rect);
+
+// The whole picture, of the size its header gives, read through to its end as Qt's reader reads it: a
+// file whose data after the last line is refused by the decoder is refused here too. The loader's decode.
+[[nodiscard]] QImage decodeWhole(QIODevice &device, QSize size);
 
 // The whole picture scaled by the largest eighth whose result still covers `atLeast` in both directions
 // (1/8 at the least), as the transform gives it.

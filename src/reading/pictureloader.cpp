@@ -6,12 +6,15 @@
 #include "reading/animationframes.h"
 #include "reading/filestamp.h"
 #include "reading/fixedsizedevice.h"
+#include "reading/jpegregion.h"
 #include "reading/regularfile.h"
 #include "reading/upright.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+
+#include <memory>
 
 namespace {
 
@@ -87,16 +90,33 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     device.setDeadline(deadline + extraTime(*bounds, options.budget).count());
 
     // The reader is told the format and detects none itself: no other handler looks at the file.
-    QImageReader reader(&device, format);
-    reader.setAutoDetectImageFormat(false);
+    const qint64 start = device.pos();
+    auto reader = std::make_unique<QImageReader>(&device, format);
+    reader->setAutoDetectImageFormat(false);
     // The orientation the file gives, from its header; the picture is turned once it is held.
-    const upright::Turn turn = reader.transformation();
+    const upright::Turn turn = reader->transformation();
     if (upright::isQuarter(turn) && qint64(bounds->size.width()) * bounds->size.height() > MaxTurnedPixels)
         return refuse("too large to be turned upright within the bound of the pictures held");
     QImage picture;
-    if (!reader.read(&picture) || picture.isNull()) {
+    if (format == "jpeg") {
+        // A JPEG of one or three components is decoded by libjpeg-turbo straight into the held format,
+        // with the pixels Qt's reader gives, and without the 32-bit picture a conversion would start from.
+        // Any other, and one that decoder refuses, goes to a fresh reader of Qt's from the start again.
+        reader.reset();
+        if (device.seek(start))
+            picture = jpegregion::decodeWhole(device, bounds->size);
+        if (device.failed())
+            return refuse("cut short, cancelled or out of time while decoded");
+        if (picture.isNull()) {
+            if (!device.seek(start))
+                return refuse("could not be read again");
+            reader = std::make_unique<QImageReader>(&device, format);
+            reader->setAutoDetectImageFormat(false);
+        }
+    }
+    if (picture.isNull() && (!reader->read(&picture) || picture.isNull())) {
         qCDebug(loaderLog, "%s: the %s reader failed: %s", qUtf8Printable(shown), format.constData(),
-            qUtf8Printable(reader.errorString()));
+            qUtf8Printable(reader->errorString()));
         return refuse("the decoder could not read it");
     }
     if (device.failed())
@@ -106,8 +126,10 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
     std::optional<Frames> frames;
     if (options.frames) {
         const QDeadlineTimer framesDeadline = deadline + extraTime(*bounds, options.budget).count();
-        animationframes::Reading reading =
-            animationframes::readRest(reader, picture, framesDeadline, options.cancelled.get());
+        // A JPEG that libjpeg-turbo decoded holds one picture, with no reader left to read more.
+        animationframes::Reading reading;
+        if (reader)
+            reading = animationframes::readRest(*reader, picture, framesDeadline, options.cancelled.get());
         if (reading.outcome == animationframes::Outcome::Cancelled
             || (options.cancelled && options.cancelled->load()))
             return refuse("cancelled while its frames were decoded");
@@ -133,7 +155,7 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
 
 QImage PictureLoader::held(QImage picture)
 {
-    const QImage::Format format = picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage::Format format = picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888;
     if (!picture.isNull() && picture.format() != format)
         picture.convertTo(format);
     return picture;

@@ -77,7 +77,8 @@ public:
 
     // The picture in the format pictures are held in: 32-bit ARGB where it has an alpha channel, not
     // premultiplied, so that every pixel keeps the colour the file gives it, half-transparent ones too
-    // (premultiplying rounds their colour); 32-bit RGB otherwise. The raster engine paints both without a
-    // copy of the picture.
+    // (premultiplying rounds their colour); 24-bit RGB otherwise (QImage::Format_RGB888), three bytes a
+    // pixel rather than four. The raster engine paints both without a copy of the picture, converting the
+    // lines it draws as it draws them.
     [[nodiscard]] static QImage held(QImage picture);
 };

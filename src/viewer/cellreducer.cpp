@@ -11,15 +11,21 @@
 namespace {
 
 // The picture averaged over blocks of factor x factor pixels, a band of lines at a time; null once
-// `cancelled` is set. For the 32-bit formats the loader holds pictures in. Each channel is averaged
-// premultiplied, which is right for colours of differing alpha: a band of unpremultiplied pixels is
-// premultiplied first, a band's copy at a time, and the picture made is premultiplied.
+// `cancelled` is set. For the formats the loader holds pictures in, and the 32-bit ones. Each channel is
+// averaged premultiplied, which is right for colours of differing alpha: a band of unpremultiplied pixels is
+// premultiplied first, a band's copy at a time, and the picture made is premultiplied. A band of 24-bit
+// pixels is widened to 32 bits the same way, and the picture made is 32-bit RGB.
 QImage averageBlocks(const QImage &pixels, int factor, const std::atomic_bool &cancelled)
 {
     const int width = pixels.width() / factor;
     const int height = pixels.height() / factor;
-    const bool premultiplies = pixels.format() == QImage::Format_ARGB32;
-    QImage reduced(width, height, premultiplies ? QImage::Format_ARGB32_Premultiplied : pixels.format());
+    QImage::Format averaged = pixels.format();
+    if (averaged == QImage::Format_ARGB32)
+        averaged = QImage::Format_ARGB32_Premultiplied;
+    else if (averaged == QImage::Format_RGB888)
+        averaged = QImage::Format_RGB32;
+    const bool converts = averaged != pixels.format();
+    QImage reduced(width, height, averaged);
     if (reduced.isNull())
         return {};
     // Qt averages whole blocks when it reduces by a whole factor: a band of lines reduced alone gives the
@@ -32,9 +38,8 @@ QImage averageBlocks(const QImage &pixels, int factor, const std::atomic_bool &c
         const int lines = std::min(bandLines, height - y);
         QImage band(pixels.constScanLine(y * factor), width * factor, lines * factor, pixels.bytesPerLine(),
             pixels.format());
-        if (premultiplies)
-            band =
-                band.convertToFormat(QImage::Format_ARGB32_Premultiplied); // a copy: `pixels` is the cell's
+        if (converts)
+            band = band.convertToFormat(averaged); // a copy: `pixels` is the cell's
         const QImage small = band.scaled(width, lines, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         for (int line = 0; line < lines; ++line)
             std::memcpy(reduced.scanLine(y + line), small.constScanLine(line), std::size_t(width) * 4);
@@ -75,13 +80,17 @@ QImage CellReducer::reduce(const Cell &cell, QSize size, const std::atomic_bool 
     // A cell many times the size asked for is first averaged over blocks, line by line, so that the work
     // can stop between lines; the smooth reduction then starts from at least twice the size.
     const int factor = std::min(pixels.width() / (2 * size.width()), pixels.height() / (2 * size.height()));
-    const bool averages = pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32
-        || pixels.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool averages = pixels.format() == QImage::Format_RGB888 || pixels.format() == QImage::Format_RGB32
+        || pixels.format() == QImage::Format_ARGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied;
     if (factor >= 2 && averages) {
         pixels = averageBlocks(pixels, factor, cancelled);
         if (pixels.isNull())
             return {};
     }
+    // Qt reduces 24-bit pixels by sampling them rather than averaging them: a cell of the held opaque format
+    // not averaged above (less than four times the size asked for) is widened to 32 bits first, a copy.
+    if (pixels.format() == QImage::Format_RGB888)
+        pixels = pixels.convertToFormat(QImage::Format_RGB32);
     return pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

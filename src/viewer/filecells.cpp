@@ -1,5 +1,15 @@
 #include "viewer/filecells.h"
 
+qint64 bytesHeld(const QImage &picture, const std::optional<Frames> &frames)
+{
+    qint64 bytes = picture.sizeInBytes();
+    for (const Frame &frame : frames.value_or(Frames())) {
+        if (frame.picture.cacheKey() != picture.cacheKey())
+            bytes += frame.picture.sizeInBytes();
+    }
+    return bytes;
+}
+
 FileCells::FileCells(const PictureClip &clip)
     : m_clip(clip)
 { }

@@ -16,6 +16,10 @@ struct Frame
 };
 using Frames = QList<Frame>;
 
+// The bytes a file's picture and its frames (where they were read) hold; a frame that shares the picture's
+// pixels (the first, as the reader gave it) counts once.
+[[nodiscard]] qint64 bytesHeld(const QImage &picture, const std::optional<Frames> &frames);
+
 // The cells of the file shown: cut from its one picture by the cutter's grid, or, for an animation shown
 // frame by frame, its frames in order, one cell each, each with its own delay. The viewer shows them,
 // playback times them and the exports write them, whichever they are.

@@ -34,6 +34,9 @@ void ThumbnailView::prepare()
     if (source.width() > coarse.width() || source.height() > coarse.height())
         source =
             source.scaled(coarse.boundedTo(source.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Qt reduces 24-bit pixels, the held opaque format, by sampling them: they are averaged at 32 bits.
+    if (source.format() == QImage::Format_RGB888)
+        source.convertTo(QImage::Format_RGB32);
     m_shown = QPixmap::fromImage(source.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_shown.setDevicePixelRatio(devicePixelRatioF());
 }

@@ -43,6 +43,7 @@ public:
         return std::exchange(m_frames, std::move(frames));
     }
     [[nodiscard]] bool framesRead() const { return m_frames.has_value(); }
+    [[nodiscard]] const std::optional<Frames> &frames() const { return m_frames; }
     // Whether the frames of an animation are its cells in place of the grid's: the next cut takes them
     // where the picture has more than one.
     void setFramesAsCells(bool on);

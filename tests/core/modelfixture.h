@@ -101,8 +101,10 @@ struct SyncSource : PictureSource
 {
     FakeLoader &loader;
     QList<PictureSource::Request> searches; // every search started, in order
+    QList<PictureSource::Result> answers; // the outcome of each of them
     int checks = 0;
     int releases = 0;
+    QList<QImage> released; // every picture let go, in order; its data held here alone once nothing shows it
     quint64 last = 0;
 
     explicit SyncSource(FakeLoader &fake)
@@ -111,7 +113,8 @@ struct SyncSource : PictureSource
     quint64 search(Request request, Handlers handlers) override
     {
         searches.append(request);
-        handlers.done(loader.search(request));
+        answers.append(loader.search(request));
+        handlers.done(answers.last());
         return ++last;
     }
     quint64 check(QList<Read> reads, std::function<void(bool)> done) override
@@ -121,7 +124,11 @@ struct SyncSource : PictureSource
         return ++last;
     }
     void cancel(quint64) override { }
-    void release(QImage) override { ++releases; }
+    void release(QImage picture) override
+    {
+        ++releases;
+        released.append(std::move(picture));
+    }
 };
 
 // A picture source whose searches wait until the test answers them, as a source reading on threads of
@@ -137,6 +144,7 @@ struct HeldSource : PictureSource
     FakeLoader &loader;
     QList<Held> held; // searches started and not yet answered, oldest first
     QList<quint64> cancelled;
+    QList<QImage> released; // every picture let go of, in order
     quint64 last = 0;
     std::function<void(const Request &request)> started = [](const Request &) {
     };
@@ -160,7 +168,7 @@ struct HeldSource : PictureSource
         cancelled.append(reading);
         held.removeIf([reading](const Held &search) { return search.id == reading; });
     }
-    void release(QImage) override { }
+    void release(QImage picture) override { released.append(std::move(picture)); }
 
     // Answers the oldest search held (or the one at `index`), through the fake loader.
     void finish(qsizetype index = 0)

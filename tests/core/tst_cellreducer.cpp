@@ -27,6 +27,8 @@ class TestCellReducer : public QObject
 private Q_SLOTS:
     void halfClearCheckerAveragesToHalfClearBlue_data();
     void halfClearCheckerAveragesToHalfClearBlue();
+    void opaqueCellReducesAsItsWideCopy_data();
+    void opaqueCellReducesAsItsWideCopy();
 };
 
 void TestCellReducer::halfClearCheckerAveragesToHalfClearBlue_data()
@@ -55,6 +57,34 @@ void TestCellReducer::halfClearCheckerAveragesToHalfClearBlue()
                 qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(pixel, 8, 16)));
         }
     }
+}
+
+void TestCellReducer::opaqueCellReducesAsItsWideCopy_data()
+{
+    QTest::addColumn<QSize>("size"); // reduced
+    QTest::addRow("averaged over blocks") << QSize(40, 30);
+    QTest::addRow("averaged over blocks, then smoothly") << QSize(70, 50);
+    QTest::addRow("reduced smoothly") << QSize(300, 200);
+}
+
+// Opaque pictures are held at three bytes a pixel: a cell of one is reduced as the same cell of the picture
+// at four bytes, from within its own rectangle only. (Qt scales 24-bit pixels down by sampling them, which
+// on fine detail differs from the average by most of a channel's range.)
+void TestCellReducer::opaqueCellReducesAsItsWideCopy()
+{
+    QFETCH(QSize, size);
+    QImage wide(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < wide.height(); ++y) {
+        for (int x = 0; x < wide.width(); ++x)
+            wide.setPixel(x, y, qRgb((x * 7) % 256, (y * 5 + x) % 256, ((x / 3 + y / 2) % 2) * 255));
+    }
+    const QImage held = wide.convertToFormat(QImage::Format_RGB888);
+    const QRect cell(17, 33, 480, 360);
+    CellReducer reducer;
+    const QImage reduced = reducer.reduced({held, cell}, size);
+    QCOMPARE(reduced.size(), size);
+    QCOMPARE(reduced.convertToFormat(QImage::Format_RGB32),
+        CellReducer().reduced({wide, cell}, size).convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_GUILESS_MAIN(TestCellReducer)

@@ -22,6 +22,23 @@ Paths paths(std::initializer_list<int> indices)
     return result;
 }
 
+// The entries read by the last search of the direction from `from` (any file for a search from the start):
+// a step's own, or the read-ahead that served it.
+Paths readBy(const Models &m, PictureSource::Direction direction, int from = 0)
+{
+    for (qsizetype i = m.source.searches.size() - 1; i >= 0; --i) {
+        const PictureSource::Request &request = m.source.searches.at(i);
+        if (request.direction != direction
+            || (direction != PictureSource::Direction::FromStart && request.fileNum != from))
+            continue;
+        Paths read;
+        for (const PictureSource::Read &entry : m.source.answers.at(i).reads)
+            read.append(entry.nativePath);
+        return read;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestFileListModel : public QObject
@@ -74,7 +91,12 @@ void TestFileListModel::dropTakesTheFirstReadableFile()
     QCOMPARE(m.state().FileMax, outcomes.size());
     QCOMPARE(m.state().FileNum, taken);
     QCOMPARE(m.state().PicNum, 0);
-    QCOMPARE(m.loader.loads, loads);
+    QCOMPARE(m.source.searches.first().direction, PictureSource::Direction::FromStart);
+    QCOMPARE(readBy(m, PictureSource::Direction::FromStart), loads);
+    // Then only the read-ahead from the file taken.
+    QCOMPARE(m.source.searches.size(), 2);
+    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
+    QCOMPARE(m.source.searches.last().fileNum, taken);
     QCOMPARE(m.screen(), screen);
     QCOMPARE(m.status.count(), 1);
     QCOMPARE(m.status.at(0).at(0).toString(), shownPathOf(taken));
@@ -130,9 +152,19 @@ void TestFileListModel::fileButtons()
     const QString before = m.screen();
     QCOMPARE(before, u"f%1c5 6/16 %2/%3"_s.arg(from).arg(from + 1).arg(outcomes.size()));
     m.clearSpies();
+    const qsizetype searchesBefore = m.source.searches.size();
 
     forward ? m.files.showNextFile() : m.files.showPreviousFile();
-    QCOMPARE(m.loader.loads, loads);
+    using enum PictureSource::Direction;
+    QCOMPARE(readBy(m, forward ? Forward : Backward, from), loads);
+    // A step forward is served by the read-ahead from the file it starts from; one back searches for
+    // itself. Then the read-ahead from the file shown starts, read forward without a first cell.
+    const QList<PictureSource::Request> since = m.source.searches.mid(searchesBefore);
+    QCOMPARE(std::count_if(since.begin(), since.end(), [](const auto &r) { return r.firstCell.has_value(); }),
+        forward ? 0 : 1);
+    QVERIFY(!since.isEmpty());
+    QCOMPARE(since.last().direction, Forward);
+    QCOMPARE(since.last().fileNum, taken >= 0 ? taken : from);
     if (taken >= 0) {
         QCOMPARE(m.state().FileNum, taken);
         QCOMPARE(m.state().PicNum, 0);
@@ -179,7 +211,7 @@ void TestFileListModel::dropOfNothingReadableChangesNothing()
     for (int i = 0; i < 4; ++i)
         nothing.append({"text" + QByteArray::number(i), u"/drop/text.txt"_s});
     m.files.takeDrop(nothing);
-    QCOMPARE(m.loader.loads.size(), 4);
+    QCOMPARE(readBy(m, PictureSource::Direction::FromStart).size(), 4);
     QCOMPARE(m.notices.count(), 1);
     QCOMPARE(m.state().FileList, kept);
     QCOMPARE(m.state().FileMax, 3);
@@ -293,7 +325,7 @@ void TestFileListModel::resetIsAFreshDropOfTheSameList()
     QCOMPARE(m.state().MaxNum, fresh.state().MaxNum);
     QCOMPARE(m.screen(), fresh.screen());
     QCOMPARE(m.status.last(), fresh.status.last());
-    QCOMPARE(m.loader.loads, paths({0, 1}));
+    QCOMPARE(readBy(m, PictureSource::Direction::FromStart), paths({0, 1}));
 }
 
 void TestFileListModel::firstFileUnlocksTheGrid()

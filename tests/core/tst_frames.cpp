@@ -280,10 +280,17 @@ void TestFrames::toggleReadsTheFileAgainOnlyWhenNeeded()
     QVERIFY(!m.source.searches.last().frames);
     // Read without its frames: the file shown is read again, alone, and keeps its cell index.
     m.clearSpies();
+    const qsizetype before = m.source.searches.size();
     m.files.showFramesAsCells(true);
-    QCOMPARE(m.loader.loads, QList<QByteArray> {pathOf(1)});
+    // Then the read-ahead from it, with the frames too.
+    QCOMPARE(m.source.searches.size(), before + 2);
+    const PictureSource::Request &again = m.source.searches.at(before);
+    QVERIFY(again.frames);
+    QCOMPARE(again.direction, PictureSource::Direction::Current);
+    QCOMPARE(m.source.answers.at(before).reads.size(), 1);
+    QCOMPARE(m.source.answers.at(before).reads.first().nativePath, pathOf(1));
+    QCOMPARE(m.loader.loads, (QList<QByteArray> {pathOf(1), pathOf(2)}));
     QVERIFY(m.source.searches.last().frames);
-    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Current);
     QCOMPARE(m.screen(), u"f1c2 3/4 2/3"_s);
     // Read with them: off and on again cut what is held.
     m.clearSpies();
@@ -332,13 +339,16 @@ void TestFrames::fileReadAheadWithoutFramesIsReadAgain()
     QList<ListedFile> entries = m.list({L, L});
     m.loader.results[pathOf(0)].frames = framesOf(0, 2);
     m.loader.results[pathOf(1)].frames = framesOf(1, 3);
-    m.files.showFramesAsCells(true);
-    m.files.takeDrop(entries);
-    m.files.showFramesAsCells(false);
-    m.playback.toggle(); // reads the next file ahead, without its frames
+    m.files.takeDrop(entries); // the next file read ahead, without its frames
     QVERIFY(!m.source.searches.last().frames);
-    m.files.showFramesAsCells(true); // the file shown has its frames already
+    const qsizetype released = m.source.released.size();
+    // The file shown is read again with its frames, and the file read ahead without them let go of.
+    m.files.showFramesAsCells(true);
+    QVERIFY(m.source.released.mid(released).contains(modelfixture::gridPicture(1)));
+    QVERIFY(m.source.searches.last().frames);
+    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
     QCOMPARE(m.screen(), u"f0c0 1/2 1/2"_s);
+    m.playback.toggle();
     m.playback.tick();
     m.playback.tick();
     QCOMPARE(m.screen(), u"f1c0 1/3 2/2"_s);

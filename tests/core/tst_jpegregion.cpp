@@ -1,8 +1,10 @@
 #include "reading/jpegregion.h"
+#include "reading/pictureloader.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -99,7 +101,7 @@ QImage wholeByQt(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    return reader.read().convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
@@ -113,6 +115,8 @@ class TestJpegRegion : public QObject
 private Q_SLOTS:
     void rectIsThatOfTheWholeDecode_data();
     void rectIsThatOfTheWholeDecode();
+    void loaderHoldsTheWholeDecode_data();
+    void loaderHoldsTheWholeDecode();
     void refused_data();
     void refused();
     void scaledCoversTheSizeAsked_data();
@@ -156,11 +160,39 @@ void TestJpegRegion::rectIsThatOfTheWholeDecode()
     QFETCH(QRect, rect);
     const QByteArray bytes = encode(picture(size), encoding);
     const QImage cell = region(bytes, rect);
-    QCOMPARE(cell.format(), QImage::Format_RGB32);
+    QCOMPARE(cell.format(), QImage::Format_RGB888);
     QCOMPARE(cell, wholeByQt(bytes).copy(rect));
     for (int y = 0; y < cell.height(); ++y) // opaque, as the format promises
         for (int x = 0; x < cell.width(); ++x)
             QCOMPARE(qAlpha(cell.pixel(x, y)), 255);
+}
+
+void TestJpegRegion::loaderHoldsTheWholeDecode_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addRow("4:2:0") << Encoding {2, 2, 3, false, 0};
+    QTest::addRow("4:2:2") << Encoding {2, 1, 3, false, 0};
+    QTest::addRow("4:4:4") << Encoding {1, 1, 3, false, 0};
+    QTest::addRow("grey") << Encoding {1, 1, 1, false, 0};
+    QTest::addRow("stored as RGB") << Encoding {1, 1, 3, true, 0};
+    QTest::addRow("4:2:0 with restarts") << Encoding {2, 2, 3, false, 1};
+    QTest::addRow("CMYK, which Qt's reader decodes") << Encoding {1, 1, 4, false, 0};
+}
+
+// The loader decodes the whole picture the way the first cell is decoded, into the held format, and holds
+// the pixels Qt's reader gives: the preview of a cell and the cell of the whole picture are the same.
+void TestJpegRegion::loaderHoldsTheWholeDecode()
+{
+    QFETCH(Encoding, encoding);
+    const QByteArray bytes = encode(picture({203, 157}), encoding);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("whole.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const PictureLoader::Result loaded = PictureLoader::load(file.fileName());
+    QCOMPARE(loaded.status, PictureLoader::Status::Loaded);
+    QCOMPARE(loaded.picture.format(), QImage::Format_RGB888);
+    QCOMPARE(loaded.picture, wholeByQt(bytes));
 }
 
 void TestJpegRegion::refused_data()
@@ -207,7 +239,7 @@ void TestJpegRegion::scaledCoversTheSizeAsked()
     buffer.open(QIODevice::ReadOnly);
     const QImage scaled = jpegregion::decodeScaled(buffer, atLeast);
     QCOMPARE(scaled.size(), expected);
-    QCOMPARE(scaled.format(), QImage::Format_RGB32);
+    QCOMPARE(scaled.format(), QImage::Format_RGB888);
     // The same picture, reduced: the mean of a corner's colour is kept.
     const QImage reference = source.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QPoint middle(expected.width() / 2, expected.height() / 2);

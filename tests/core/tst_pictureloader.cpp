@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -317,7 +318,8 @@ private Q_SLOTS:
     void nativePaths_data();
     void nativePaths();
     void unreadableFileIsTaken();
-    void loadedPictureIsPaintable();
+    void loadedPictureIsHeld_data();
+    void loadedPictureIsHeld();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -749,24 +751,49 @@ void TestPictureLoader::unreadableFileIsTaken()
     QCOMPARE(PictureLoader::load(path).status, Status::OtherFailure);
 }
 
-void TestPictureLoader::loadedPictureIsPaintable()
+void TestPictureLoader::loadedPictureIsHeld_data()
 {
-    // Indexed and alpha pictures are converted once, at load, into the formats pictures are held in: alpha
-    // ones unpremultiplied, which keeps their colours as the file has them.
-    QImage indexed = sample().convertToFormat(QImage::Format_Indexed8);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(indexed.save(&buffer, "PNG"));
-    QCOMPARE(
-        PictureLoader::load(write(u"indexed.png"_s, buffer.data())).picture.format(), QImage::Format_RGB32);
-
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage::Format>("held");
+    const auto saved = [](const QImage &picture, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format, 90);
+        return bytes;
+    };
     QImage alpha(8, 8, QImage::Format_ARGB32);
     alpha.fill(QColor(10, 20, 30, 128));
-    QBuffer alphaBuffer;
-    alphaBuffer.open(QIODevice::WriteOnly);
-    QVERIFY(alpha.save(&alphaBuffer, "PNG"));
-    QCOMPARE(PictureLoader::load(write(u"alpha.png"_s, alphaBuffer.data())).picture.format(),
-        QImage::Format_ARGB32);
+    alpha.setPixelColor(3, 4, QColor(200, 100, 50, 7));
+    QImage grey(40, 24, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.setPixelColor(x, y, QColor::fromHsv(0, 0, (x * 6 + y * 3) % 256));
+    // Opaque pictures at three bytes a pixel, whatever their file decodes to; JPEGs come that way from
+    // their decoder.
+    QTest::addRow("JPEG") << saved(sample(), "JPEG") << QImage::Format_RGB888;
+    QTest::addRow("grey JPEG") << saved(grey, "JPEG") << QImage::Format_RGB888;
+    QTest::addRow("RGB PNG") << saved(sample(), "PNG") << QImage::Format_RGB888;
+    QTest::addRow("indexed PNG") << saved(sample().convertToFormat(QImage::Format_Indexed8), "PNG")
+                                 << QImage::Format_RGB888;
+    QTest::addRow("BMP") << saved(sample(), "BMP") << QImage::Format_RGB888;
+    // Alpha ones unpremultiplied, which keeps their colours as the file has them.
+    QTest::addRow("alpha PNG") << saved(alpha, "PNG") << QImage::Format_ARGB32;
+}
+
+// Every picture is converted once, at load, into the format it is held in, with the pixels Qt's own reader
+// gives the file.
+void TestPictureLoader::loadedPictureIsHeld()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage::Format, held);
+    QVERIFY(!bytes.isEmpty());
+    const PictureLoader::Result result = PictureLoader::load(write(u"held.pic"_s, bytes));
+    QCOMPARE(result.status, Status::Loaded);
+    QCOMPARE(result.picture.format(), held);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(result.picture, QImageReader(&buffer).read().convertToFormat(held));
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

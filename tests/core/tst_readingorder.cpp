@@ -79,7 +79,9 @@ private Q_SLOTS:
     void playbackReadsTheNextFileAhead();
     void dropWhilePlayingPlaysOnInTheNewList();
     void fileChangedSinceItWasReadAheadIsReadAgain();
-    void stopLetsGoOfTheFileReadAhead();
+    void stopKeepsTheFileReadAhead();
+    void replacedPictureIsLetGoOnceTheNewOneIsShown_data();
+    void replacedPictureIsLetGoOnceTheNewOneIsShown();
     void readAheadStartsBeforeTheIntentsThatWaited();
 };
 
@@ -170,6 +172,7 @@ void TestReadingOrder::dropsAreTakenInTurn()
     HeldModels m;
     m.drop({L});
     m.source.finish();
+    const quint64 readAhead = m.source.held.first().id; // from the file taken, until the next drop
     QList<ListedFile> earlier;
     for (int i = 0; i < 3; ++i) {
         const QByteArray path = "e" + QByteArray::number(i);
@@ -181,7 +184,8 @@ void TestReadingOrder::dropsAreTakenInTurn()
     m.grid.columnsEdited(u"2"_s);
     m.viewer.nextCell();
     m.files.takeDrop(m.list(later, 2, 4));
-    QVERIFY(m.source.cancelled.isEmpty());
+    // The earlier drop's search goes on; only the read-ahead it makes useless is cancelled.
+    QCOMPARE(m.source.cancelled, QList<quint64> {readAhead});
     answerAll(m);
     QCOMPARE(m.screen(), screen);
     QCOMPARE(m.state().FileMax, fileMax);
@@ -225,30 +229,36 @@ void TestReadingOrder::ticksWaitingForAFileCollapseIntoOne()
 
 void TestReadingOrder::firstCellShowsUntilTheFileIsTaken()
 {
+    // A step back searches for itself (the read-ahead goes forward), with the first cell first.
     HeldModels m;
     m.drop({L, L});
     m.source.finish();
+    m.files.showNextFile();
+    answerAll(m);
+    QCOMPARE(m.state().FileNum, 1);
     m.viewer.nextCell();
     m.clearSpies();
 
-    m.files.showNextFile();
+    m.files.showPreviousFile();
+    QCOMPARE(m.source.held.size(), 1);
+    QVERIFY(m.source.held.first().request.firstCell);
     const QImage cell =
-        modelfixture::gridPicture(1).copy(0, 0, modelfixture::CellSize, modelfixture::CellSize);
-    m.source.held.first().handlers.firstCell(1, cell);
-    QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
-    QCOMPARE(m.status.last().at(0).toString(), modelfixture::shownPathOf(1));
+        modelfixture::gridPicture(0).copy(0, 0, modelfixture::CellSize, modelfixture::CellSize);
+    m.source.held.first().handlers.firstCell(0, cell);
+    QCOMPARE(m.screen(), u"f0c0 1/16 1/2"_s);
+    QCOMPARE(m.status.last().at(0).toString(), modelfixture::shownPathOf(0));
     // Only shown: the record still holds the file and cell it held.
-    QCOMPARE(m.state().FileNum, 0);
+    QCOMPARE(m.state().FileNum, 1);
     QCOMPARE(m.state().PicNum, 1);
-    const QImage small = modelfixture::gridPicture(1).scaled(12, 12);
-    m.source.held.first().handlers.smallPicture(1, small);
+    const QImage small = modelfixture::gridPicture(0).scaled(12, 12);
+    m.source.held.first().handlers.smallPicture(0, small);
     QCOMPARE(m.pictures.last().at(0).value<QImage>(), small);
 
     m.source.finish();
-    QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
-    QCOMPARE(m.state().FileNum, 1);
-    QCOMPARE(m.viewer.picture(), modelfixture::gridPicture(1));
-    QCOMPARE(m.pictures.last().at(0).value<QImage>(), modelfixture::gridPicture(1));
+    QCOMPARE(m.screen(), u"f0c0 1/16 1/2"_s);
+    QCOMPARE(m.state().FileNum, 0);
+    QCOMPARE(m.viewer.picture(), modelfixture::gridPicture(0));
+    QCOMPARE(m.pictures.last().at(0).value<QImage>(), modelfixture::gridPicture(0));
 }
 
 void TestReadingOrder::firstCellOfAFileRefusedIsWithdrawn_data()
@@ -276,8 +286,12 @@ void TestReadingOrder::firstCellOfAFileRefusedIsWithdrawn()
     if (!firstDrop) {
         m.files.takeDrop(files);
         m.source.finish();
+        m.source.finish(); // the read-ahead, held
         m.viewer.nextCell();
+        // Changed since it was read ahead: the step searches for itself, first cell first.
+        m.loader.stamps.insert(modelfixture::pathOf(1), {true, 1, 1});
         m.files.showNextFile();
+        QVERIFY(m.source.held.first().request.firstCell);
     } else {
         m.files.takeDrop(files);
     }
@@ -332,15 +346,16 @@ void TestReadingOrder::playbackReadsTheNextFileAhead()
     Models m;
     m.setGridTexts(u"2"_s, u"2"_s);
     m.drop({L, I, L}, 2, 2);
+    // Read as soon as the file is shown, with no cell of its own: it is not shown until its tick.
+    QCOMPARE(m.source.searches.size(), 2);
+    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
+    QCOMPARE(m.source.searches.last().fileNum, 0);
+    QVERIFY(!m.source.searches.last().firstCell);
+    QCOMPARE(m.loader.loads, (QList<QByteArray> {"f0", "f1", "f2"}));
     m.source.searches.clear();
     m.clearSpies();
     m.playback.toggle();
-    // Read as soon as playback starts, with no cell of its own: it is not shown until its tick.
-    QCOMPARE(m.source.searches.size(), 1);
-    QCOMPARE(m.source.searches.first().direction, PictureSource::Direction::Forward);
-    QCOMPARE(m.source.searches.first().fileNum, 0);
-    QVERIFY(!m.source.searches.first().firstCell);
-    QCOMPARE(m.loader.loads, (QList<QByteArray> {"f1", "f2"}));
+    QCOMPARE(m.source.searches.size(), 0); // playing needs no other: the read-ahead is there
     QCOMPARE(m.state().FileNum, 0);
     m.clearSpies();
 
@@ -350,7 +365,7 @@ void TestReadingOrder::playbackReadsTheNextFileAhead()
     QCOMPARE(m.source.checks, 1);
     // Nothing was read at the tick; the read-ahead from the new file has found nothing more to read.
     QCOMPARE(m.loader.loads, QList<QByteArray>());
-    QCOMPARE(m.source.searches.size(), 2);
+    QCOMPARE(m.source.searches.size(), 1);
     QCOMPARE(m.source.searches.last().fileNum, 2);
 }
 
@@ -397,17 +412,56 @@ void TestReadingOrder::fileChangedSinceItWasReadAheadIsReadAgain()
     QCOMPARE(m.screen(), u"f5c0 1/1 2/2"_s);
 }
 
-void TestReadingOrder::stopLetsGoOfTheFileReadAhead()
+void TestReadingOrder::stopKeepsTheFileReadAhead()
 {
     Models m;
     m.drop({L, L});
     m.playback.toggle();
     const int released = m.source.releases;
     m.playback.toggle();
-    QCOMPARE(m.source.releases, released + 1);
+    QCOMPARE(m.source.releases, released);
     m.loader.loads.clear();
-    m.files.showNextFile(); // read again: nothing is read ahead while stopped
-    QCOMPARE(m.loader.loads, QList<QByteArray> {"f1"});
+    m.files.showNextFile(); // served by the read-ahead, which stopping does not end
+    QCOMPARE(m.loader.loads, QList<QByteArray>());
+    QCOMPARE(m.source.checks, 1);
+    QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
+}
+
+void TestReadingOrder::replacedPictureIsLetGoOnceTheNewOneIsShown_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("screen");
+    QTest::addRow("next file") << QStringList {} << u"N"_s << u"f1c0 1/1 2/3"_s;
+    QTest::addRow("previous file") << QStringList {u"N"_s} << u"P"_s << u"f0c0 1/1 1/3"_s;
+    QTest::addRow("first file") << QStringList {u"N"_s, u"N"_s} << u"R"_s << u"f0c0 1/1 1/3"_s;
+    QTest::addRow("a tick onto the file read ahead") << QStringList {u"T"_s} << u"t"_s << u"f1c0 1/1 2/3"_s;
+}
+
+// A step hands the picture it replaces to the source to be let go as soon as the new one is shown, and
+// nothing else holds that picture's data by then: the two are never held together beyond the step.
+void TestReadingOrder::replacedPictureIsLetGoOnceTheNewOneIsShown()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, step);
+    QFETCH(QString, screen);
+    Models m;
+    m.setGridTexts(u"1"_s, u"1"_s);
+    m.drop({L, L, L}, 1, 1);
+    give(m, before);
+    const qint64 replaced = m.viewer.picture().cacheKey();
+    // The loader's table and the spies share the pictures shown so far: they keep copies of their own.
+    for (PictureLoader::Result &result : m.loader.results)
+        result.picture = result.picture.copy();
+    m.clearSpies();
+    m.source.released.clear();
+    m.source.answers.clear(); // the fake source's record of each search's outcome holds their pictures
+    give(m, {step});
+    QCOMPARE(m.screen(), screen);
+    const auto released = std::find_if(m.source.released.cbegin(), m.source.released.cend(),
+        [replaced](const QImage &picture) { return picture.cacheKey() == replaced; });
+    QVERIFY2(released != m.source.released.cend(), "the replaced picture was not let go");
+    QVERIFY2(released->isDetached(), "the replaced picture is still held beside the one shown");
 }
 
 // A file button pressed while the tick's step waits for the read-ahead: once the step has taken its file, the

@@ -84,7 +84,7 @@ QImage readByQt(const QByteArray &path)
 {
     QImageReader reader(QFile::decodeName(path));
     reader.setAutoTransform(true);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    return reader.read().convertToFormat(QImage::Format_RGB888);
 }
 
 bool near(QColor seen, QColor wanted)
@@ -246,7 +246,7 @@ void TestUpright::tiffTurnedAsQtReadsIt()
     const QByteArray path = write(u"turned.tif"_s, bytes);
     const PictureLoader::Result loaded = PictureLoader::load(path);
     QCOMPARE(loaded.status, PictureLoader::Status::Loaded);
-    QCOMPARE(loaded.picture, upright);
+    QCOMPARE(loaded.picture, upright.convertToFormat(QImage::Format_RGB888));
     QCOMPARE(loaded.picture, readByQt(path));
 }
 

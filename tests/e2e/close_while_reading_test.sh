@@ -2,8 +2,8 @@
 # Closing the window ends the program within a second, whatever it is reading. The program is started
 # with ten files, each of which takes the decoder seconds before it fails (so that the search goes on
 # from one to the next), and its window is closed while the first ones are read: in the search of the
-# files named (reading), in the grid guess of --grid auto (guess), or, once a readable picture is shown
-# and playing, in the reading ahead of the next file (ahead, with PICTURE shown first).
+# files named (reading), in the grid guess of --grid auto (guess), or, once a readable picture is shown,
+# in the reading ahead of the next file: while playing (ahead) or not (shown), with PICTURE shown first.
 # LIMIT_MS (1000 unless given) is the longest the end may take: a build with the sanitizers adds their own
 # checks at the end of the process (the leak check scans the whole heap, pictures included).
 # Usage (inside with_xvfb.sh): close_while_reading_test.sh SORVANE X11HELPER HOSTILEFILE [MODE [PICTURE [LIMIT_MS]]]
@@ -27,6 +27,7 @@ case $mode in
     reading) ;;
     guess) options=(--grid auto) ;;
     ahead) options=(--grid 1x1 --interval 10); files=("$picture" "${files[@]}") ;;
+    shown) files=("$picture" "${files[@]}") ;; # the read-ahead starts once the picture is shown
     *) echo "no such mode: $mode"; exit 1 ;;
 esac
 ("$sorvane" "${options[@]}" "${files[@]}"; echo $? >"$status_file") &

@@ -122,9 +122,9 @@ void TestFramesWindow::entriesOfTheMenu()
 void TestFramesWindow::framesAreCellsThatStepWithTheBoxesLocked()
 {
     openAnimationAndPicture();
-    // Off: the first frame, cut by the boxes' 4 x 4 as before.
+    // Off: the first frame, cut by the boxes' 4 x 4 as before, from the picture held (opaque: 24-bit).
     QCOMPARE(label("labelMaxNum"), u"16"_s);
-    QCOMPARE(shown(), m_decoded.frames.first().copy(0, 0, 6, 4));
+    QCOMPARE(shown(), m_decoded.frames.first().copy(0, 0, 6, 4).convertToFormat(QImage::Format_RGB888));
 
     framesOn();
     QVERIFY(action("actionFramesAsCells")->isChecked());
