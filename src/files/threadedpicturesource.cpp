@@ -29,7 +29,7 @@ public:
         const std::lock_guard lock(mutex());
         if (!m_source)
             return;
-        const auto deliver = [source = m_source, delivery = std::move(delivery)] {
+        auto deliver = [source = m_source, delivery = std::move(delivery)]() mutable {
             // Made on another thread and handed over through Qt's event queue. Taking the lock it was
             // posted under makes the hand-over plain to race detectors, which do not see Qt's own locks.
             {
@@ -37,7 +37,7 @@ public:
             }
             delivery(*source);
         };
-        QMetaObject::invokeMethod(m_source, deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_source, std::move(deliver), Qt::QueuedConnection);
     }
 
     void close()
@@ -197,8 +197,10 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
     if (work.cancelled->load())
         return; // the picture goes here, not on the window's thread
-    work.channel->post([id = work.id, result = std::move(result)](
-                           ThreadedPictureSource &source) { source.deliverDone(id, result); });
+    // Moved on to its handler, so that nothing of the picture stays behind on the window's thread.
+    work.channel->post([id = work.id, result = std::move(result)](ThreadedPictureSource &source) mutable {
+        source.deliverDone(id, std::move(result));
+    });
 }
 
 bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
@@ -303,14 +305,14 @@ void ThreadedPictureSource::deliverRefused(quint64 id, int index)
         std::function(search->handlers.refused)(index);
 }
 
-void ThreadedPictureSource::deliverDone(quint64 id, const Result &result)
+void ThreadedPictureSource::deliverDone(quint64 id, Result result)
 {
     qCDebug(readingLog, "search %llu done: %s after %lld reads", id,
         result.index < 0 ? "nothing taken" : qPrintable(u"entry %1 taken"_s.arg(result.index)),
         qlonglong(result.reads.size()));
     const Search search = m_searches.take(id);
     if (!search.handlers.done) {
-        release(result.loaded.picture); // cancelled after the search posted its end
+        release(std::move(result.loaded.picture)); // cancelled after the search posted its end
         return;
     }
     search.handlers.done(result);

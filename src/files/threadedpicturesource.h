@@ -67,7 +67,7 @@ private:
     void deliverFirstCell(quint64 id, int index, const QImage &cell);
     void deliverSmallPicture(quint64 id, int index, const QImage &picture);
     void deliverRefused(quint64 id, int index);
-    void deliverDone(quint64 id, const Result &result);
+    void deliverDone(quint64 id, Result result);
     void deliverCheck(quint64 id, bool unchanged);
 
     BackgroundWork &m_work;

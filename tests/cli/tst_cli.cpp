@@ -428,13 +428,15 @@ void TestCli::animationAlone()
 void TestCli::writeFailureNamesItsCause()
 {
     // A file size limit of 16 KiB: the cells of the first picture fit, the first of the second does not, and
-    // the write fails with EFBIG, as a full disk fails one with ENOSPC.
+    // the write fails with EFBIG, as a full disk fails one with ENOSPC. The export ends there: the last
+    // picture, whose cells would fit, is not written.
     const QImage small = noise({16, 16}, false);
     gridpicture::save(*m_dir, u"first.png"_s, small);
     const QString large = gridpicture::save(*m_dir, u"large.png"_s, noise({300, 300}, false));
-    const Run run =
-        shell(u"exec prlimit --fsize=16384 \"$SORVANE\" --export out --grid 2x2 first.png large.png"_s,
-            m_dir->path());
+    gridpicture::save(*m_dir, u"last.png"_s, small);
+    const Run run = shell(
+        u"exec prlimit --fsize=16384 \"$SORVANE\" --export out --grid 2x2 first.png large.png last.png"_s,
+        m_dir->path());
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.count(u'\n'), 1);
     QVERIFY2(run.err.contains(large + u": out/large_01.png could not be written: File too large"_s),

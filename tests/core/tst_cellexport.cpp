@@ -80,9 +80,14 @@ private Q_SLOTS:
     void nothingIsWrittenOutsideTheFolder();
     void badInputIsRefused_data();
     void badInputIsRefused();
+    void pictureTooSmallForItsGridIsNotCut_data();
+    void pictureTooSmallForItsGridIsNotCut();
     void unwritableFolderIsReported();
     void animation_data();
     void animation();
+    void gifPixelsAreClearOrOpaque();
+    void intervalTooShortForAnAnimation_data();
+    void intervalTooShortForAnAnimation();
 };
 
 void TestCellExport::numberedNames_data()
@@ -226,12 +231,17 @@ void TestCellExport::takenNamesAreRefusedUnlessReplaced()
     QCOMPARE(taken.readAll(), "keep");
     taken.close();
     QVERIFY(!CellExport::saveCell(picture, taken.fileName(), Format::Png, Overwrite::Refuse).ok());
+    // A replacement keeps the permissions of the file it replaces.
+    const QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QVERIFY(taken.setPermissions(ownerOnly));
 
     const ExportResult replaced =
         CellExport::saveCells(picture, 2, 2, dir.path(), u"shot"_s, Format::Png, Overwrite::Replace);
     QVERIFY2(replaced.ok(), qPrintable(replaced.error));
     QCOMPARE(replaced.files.size(), 4);
     QVERIFY(samePixels(QImage(taken.fileName()), cellOf(picture, 2, 2, 2)));
+    QCOMPARE(QFileInfo(taken.fileName()).permissions(), ownerOnly);
 }
 
 void TestCellExport::nothingIsWrittenOutsideTheFolder()
@@ -277,6 +287,9 @@ void TestCellExport::badInputIsRefused_data()
     QTest::addRow("no columns") << picture << 0 << 4 << u"."_s;
     QTest::addRow("negative rows") << picture << 4 << -1 << u"."_s;
     QTest::addRow("30000 cells of a small picture") << picture << 30000 << 1 << u"."_s;
+    QTest::addRow("a picture lower than its rows") << QImage(40, 3, QImage::Format_RGB32) << 2 << 4 << u"."_s;
+    QTest::addRow("a picture narrower than its columns")
+        << QImage(3, 40, QImage::Format_RGB32) << 4 << 2 << u"."_s;
     QTest::addRow("more cells than the boxes allow")
         << QImage(300, 300, QImage::Format_RGB32) << 200 << 200 << u"."_s;
     QTest::addRow("counts beyond 16 bits") << picture << 65537 << 1 << u"."_s;
@@ -305,6 +318,32 @@ void TestCellExport::badInputIsRefused()
         QVERIFY(!AnimationWriter::write(picture, columns, rows, 500, path, format).ok());
     }
     QCOMPARE(listing(dir.path()), QStringList {u"file"_s});
+}
+
+void TestCellExport::pictureTooSmallForItsGridIsNotCut_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addRow("too low") << QSize(40, 3) << 2 << 4;
+    QTest::addRow("too narrow") << QSize(3, 40) << 4 << 2;
+    QTest::addRow("both") << QSize(3, 3) << 4 << 4;
+}
+
+void TestCellExport::pictureTooSmallForItsGridIsNotCut()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const CellExport::Cut cut = CellExport::cut(picture, columns, rows);
+    QVERIFY(cut.cells.isEmpty());
+    QCOMPARE(cut.error,
+        u"A picture of %1 x %2 pixels has no pixel for each of %3 x %4 cells."_s.arg(size.width())
+            .arg(size.height())
+            .arg(columns)
+            .arg(rows));
 }
 
 void TestCellExport::unwritableFolderIsReported()
@@ -342,6 +381,9 @@ void TestCellExport::animation_data()
     QTest::addRow("gif photos") << photos << 4 << 4 << 1236 << AnimationFormat::Gif << 1240 << 3.0;
     QTest::addRow("gif shortest delay")
         << photoGrid(2, 2, {80, 60}) << 2 << 2 << 15 << AnimationFormat::Gif << 20 << 3.0;
+    // Browsers play delays under 2 hundredths slower, not faster.
+    QTest::addRow("gif delay below the shortest")
+        << photoGrid(2, 1, {8, 6}) << 2 << 1 << 4 << AnimationFormat::Gif << 20 << 3.0;
     QTest::addRow("gif 1x1 pixel cells")
         << photoGrid(3, 2, {1, 1}) << 3 << 2 << 100 << AnimationFormat::Gif << 100 << 0.0;
     QTest::addRow("webp sprites") << sprites << 4 << 4 << 500 << AnimationFormat::WebP << 500 << 0.0;
@@ -381,6 +423,50 @@ void TestCellExport::animation()
             QVERIFY(samePixels(frame, expected));
     }
     QVERIFY(!AnimationWriter::write(picture, columns, rows, interval, path, format).ok());
+}
+
+void TestCellExport::gifPixelsAreClearOrOpaque()
+{
+    // A GIF pixel is transparent or not: below half opaque it is clear, from half on it is opaque.
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixel(x, y, x % 4 < 2 ? qRgba(255, 0, 0, 100) : qRgba(0, 0, 255, 160));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"a.gif"_s);
+    const ExportResult result = AnimationWriter::write(picture, 2, 1, 100, path, AnimationFormat::Gif);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QImageReader reader(path);
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage read = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(read.size(), QSize(4, 4));
+        QCOMPARE(qAlpha(read.pixel(0, 0)), 0);
+        QCOMPARE(read.pixel(3, 3), qRgba(0, 0, 255, 255));
+    }
+}
+
+void TestCellExport::intervalTooShortForAnAnimation_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<AnimationFormat>("format");
+    QTest::addRow("gif 0 ms") << 0 << AnimationFormat::Gif;
+    QTest::addRow("webp 0 ms") << 0 << AnimationFormat::WebP;
+    QTest::addRow("gif negative") << -40 << AnimationFormat::Gif;
+}
+
+void TestCellExport::intervalTooShortForAnAnimation()
+{
+    QFETCH(int, interval);
+    QFETCH(AnimationFormat, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ExportResult result =
+        AnimationWriter::write(photoGrid(2, 1, {8, 6}), 2, 1, interval, dir.filePath(u"a"_s), format);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(u"too short for an animation"_s), qPrintable(result.error));
+    QCOMPARE(listing(dir.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCellExport)

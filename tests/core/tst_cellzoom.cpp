@@ -42,6 +42,10 @@ void TestCellZoom::steps_data()
     QTest::addRow("a large cell at the last side allowed") << 12.0 << QSize(2048, 1536) << 16.0 << 10.0;
     QTest::addRow("a larger cell stops earlier") << 10.0 << QSize(3000, 100) << 10.0 << 8.0;
     QTest::addRow("too large even at 1:1") << 1.0 << QSize(40000, 10) << 1.0 << 2.0 / 3;
+    // The limit holds for either side: a tall cell stops as a wide one does.
+    QTest::addRow("a tall cell at the last side allowed") << 12.0 << QSize(1536, 2048) << 16.0 << 10.0;
+    QTest::addRow("a taller cell stops earlier") << 10.0 << QSize(100, 3000) << 10.0 << 8.0;
+    QTest::addRow("too tall even at 1:1") << 1.0 << QSize(10, 40000) << 1.0 << 2.0 / 3;
 }
 
 void TestCellZoom::steps()

@@ -2,6 +2,7 @@
 // left when the disk takes no more: the races a save must win whatever the timing.
 #include "export/animationwriter.h"
 #include "export/cellexport.h"
+#include "export/exportfolder.h"
 
 #include "dirlisting.h"
 #include "folderexchange.h"
@@ -86,6 +87,10 @@ class TestExportFolder : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void pathsSplitIntoFolderAndName_data();
+    void pathsSplitIntoFolderAndName();
+    void namesOfNoFileWriteNothing_data();
+    void namesOfNoFileWriteNothing();
     void replacedNameNeverLeadsOutside();
     void nameTakenMeanwhileIsNeverReplaced();
     void folderExchangedDuringAnExport();
@@ -94,6 +99,58 @@ private Q_SLOTS:
     void danglingLinkIsATakenName_data();
     void danglingLinkIsATakenName();
 };
+
+void TestExportFolder::pathsSplitIntoFolderAndName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+
+    QTest::addRow("in a folder") << u"dir/a.png"_s << u"dir/"_s << u"a.png"_s;
+    QTest::addRow("in the working directory") << u"a.png"_s << QString() << u"a.png"_s;
+    QTest::addRow("at the root") << u"/a.png"_s << u"/"_s << u"a.png"_s;
+    QTest::addRow("a folder only") << u"dir/"_s << u"dir/"_s << QString();
+}
+
+void TestExportFolder::pathsSplitIntoFolderAndName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QCOMPARE(ExportFolder::folderOf(path), folder);
+    QCOMPARE(ExportFolder::nameOf(path), name);
+    // The messages name the file by the path it was given as.
+    const ExportFolder opened(ExportFolder::folderOf(path));
+    QCOMPARE(opened.filePath(ExportFolder::nameOf(path)), path);
+}
+
+void TestExportFolder::namesOfNoFileWriteNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Overwrite>("overwrite");
+
+    for (const Overwrite overwrite : {Overwrite::Refuse, Overwrite::Replace}) {
+        const char *how = overwrite == Overwrite::Refuse ? "" : ", replacing";
+        QTest::addRow("empty%s", how) << QString() << overwrite;
+        QTest::addRow("dot%s", how) << u"."_s << overwrite;
+        QTest::addRow("dot dot%s", how) << u".."_s << overwrite;
+        QTest::addRow("a path%s", how) << u"sub/a.png"_s << overwrite;
+    }
+}
+
+void TestExportFolder::namesOfNoFileWriteNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(Overwrite, overwrite);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    const ExportFolder folder(dir.path());
+    const ExportResult result = folder.write(name, "data", overwrite);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(u"names no file; nothing was written"_s), qPrintable(result.error));
+    QCOMPARE(listing(dir.path()), QStringList {u"sub"_s});
+}
 
 void TestExportFolder::replacedNameNeverLeadsOutside()
 {

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void cellIsThatOfTheWholePicture_data();
     void cellIsThatOfTheWholePicture();
     void smallPictureForTheThumbnail();
+    void fileReplacedSinceItsPlanGivesNoCell();
 
 private:
     QTemporaryDir m_dir;
@@ -178,6 +179,18 @@ void TestFirstCell::smallPictureForTheThumbnail()
         const int apart = qAbs(seen.hue() - (n * 47) % 360);
         QVERIFY2(qMin(apart, 360 - apart) < 12, qPrintable(QString::number(n)));
     }
+}
+
+void TestFirstCell::fileReplacedSinceItsPlanGivesNoCell()
+{
+    // Planned for 640 x 480, then written again 320 x 240: the cell planned is not there any more, and
+    // none is given rather than one of another size.
+    const QByteArray path = write(m_dir, u"replaced.jpg"_s, jpeg(cells({640, 480})));
+    const std::optional<firstcell::Plan> plan = firstcell::plan(path, {2, 2});
+    QVERIFY(plan);
+    QCOMPARE(plan->cell, QRect(0, 0, 320, 240));
+    write(m_dir, u"replaced.jpg"_s, jpeg(cells({320, 200})));
+    QVERIFY(firstcell::decodeCell(path, *plan).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestFirstCell)

@@ -94,6 +94,7 @@ void TestGridDetection::findsTheGrid_data()
     QTest::addRow("sprites 6x6 clear") << sprites(6, 6, {40, 56}, Clear, 23);
     QTest::addRow("sprites 5x4 flat jpeg") << sprites(5, 4, {72, 72}, QColor(250, 240, 200), 24, true);
     QTest::addRow("sprites 12x2 clear") << sprites(12, 2, {32, 32}, Clear, 25);
+    QTest::addRow("sprites 30x1 clear, the most columns") << sprites(30, 1, {32, 32}, Clear, 28);
     QTest::addRow("sprites 3x7 flat") << sprites(3, 7, {50, 60}, QColor(20, 20, 20), 26);
     QTest::addRow("sprites 16x1 flat and a remainder")
         << withRemainder(sprites(16, 1, {24, 32}, QColor(90, 200, 90), 27), {9, 0});

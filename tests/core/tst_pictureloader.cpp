@@ -237,6 +237,22 @@ QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
     return jpeg;
 }
 
+// A grey JPEG whose frame claims five components, the four added ones in no scan.
+QByteArray jpegOfFiveComponents()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sample().convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 90);
+    const qsizetype sof = bytes.indexOf("\xff\xc0", 2);
+    if (sof < 0 || bytes.at(sof + 9) != 1)
+        qFatal("no grey baseline frame");
+    bytes[sof + 9] = 5;
+    qToBigEndian<quint16>(quint16(8 + 3 * 5), bytes.data() + sof + 2);
+    bytes.insert(sof + 13, QByteArray::fromHex("021100031100041100051100"));
+    return bytes;
+}
+
 // The JPEG with the given number of 64 KiB application segments after its start-of-image marker.
 QByteArray behindSegments(const QByteArray &jpeg, int segments)
 {
@@ -355,6 +371,8 @@ void TestPictureLoader::outcomes_data()
         << u"late.jpg"_s << jpeg.first(jpeg.size() * 9 / 10) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("truncated JPEG, cut early")
         << u"early.jpg"_s << jpeg.first(jpeg.size() / 3) << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("JPEG of five components")
+        << u"five.jpg"_s << jpegOfFiveComponents() << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("JPEG without its end marker")
         << u"noeoi.jpg"_s << jpeg.first(jpeg.size() - 2) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("truncated PNG") << u"cut.png"_s << png.first(png.size() / 2) << Status::InvalidPicture
@@ -380,6 +398,19 @@ void TestPictureLoader::outcomes_data()
         << u"notrailer.gif"_s << gif().chopped(1) << Status::InvalidPicture << QSize(0, 0);
     QTest::addRow("GIF followed by other data")
         << u"more.gif"_s << gif() + QByteArray(300, 'v') << Status::Loaded << QSize(1, 1);
+    QByteArray noImage = gif().first(13); // the header and the screen, without a colour table
+    noImage[10] = 0;
+    QTest::addRow("GIF without an image")
+        << u"noimage.gif"_s << noImage + "\x3b"_ba << Status::InvalidPicture << QSize(0, 0);
+    const QByteArray webp = encoded("WEBP");
+    QTest::addRow("WebP without its last byte")
+        << u"short.webp"_s << webp.chopped(1) << Status::InvalidPicture << QSize(0, 0);
+    QByteArray longer = webp;
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(webp.constData() + 4) + 64, longer.data() + 4);
+    QTest::addRow("WebP whose RIFF size is past the end of the file")
+        << u"longer.webp"_s << longer << Status::InvalidPicture << QSize(0, 0);
+    QTest::addRow("WebP followed by other data")
+        << u"more.webp"_s << webp + QByteArray(300, 'v') << Status::Loaded << QSize(64, 48);
     // Made with cjpeg -restart 1B: a restart marker after each of the 12 blocks, RST0 to RST7 and on.
     const QByteArray restarts = fixture(u"tests/core/fixtures/restart_interval_1.jpg"_s);
     QTest::addRow("JPEG with a restart marker after every block")
@@ -595,6 +626,14 @@ void TestPictureLoader::boundedWork_data()
     // A motion photo holds its video after the picture's end marker, which is not read.
     QTest::addRow("JPEG followed by 3 GiB")
         << u"motion.jpg"_s << jpeg << 3 * GiB << QByteArray() << Status::Loaded;
+    // Nor is anything after the end of the other formats that declare one; the WebP reader reads all it is
+    // given.
+    QTest::addRow("PNG followed by 3 GiB")
+        << u"trailing.png"_s << encoded("PNG") << 3 * GiB << QByteArray() << Status::Loaded;
+    QTest::addRow("WebP followed by 3 GiB")
+        << u"trailing.webp"_s << encoded("WEBP") << 3 * GiB << QByteArray() << Status::Loaded;
+    QTest::addRow("GIF followed by 3 GiB")
+        << u"trailing.gif"_s << gif() << 3 * GiB << QByteArray() << Status::Loaded;
     // The text formats' readers look for their next token however far it is; Qt's XBM reader even parses
     // the whole file to say whether it can read it, holding the lock every image reader waits on.
     QTest::addRow("XBM of 8 x 8 pixels, 1 GiB long")

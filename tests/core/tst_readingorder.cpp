@@ -77,6 +77,7 @@ private Q_SLOTS:
     void firstCellOfAFileRefusedIsWithdrawn();
     void longSearchShowsTheFileReached();
     void playbackReadsTheNextFileAhead();
+    void dropWhilePlayingPlaysOnInTheNewList();
     void fileChangedSinceItWasReadAheadIsReadAgain();
     void stopKeepsTheFileReadAhead();
     void replacedPictureIsLetGoOnceTheNewOneIsShown_data();
@@ -366,6 +367,34 @@ void TestReadingOrder::playbackReadsTheNextFileAhead()
     QCOMPARE(m.loader.loads, QList<QByteArray>());
     QCOMPARE(m.source.searches.size(), 1);
     QCOMPARE(m.source.searches.last().fileNum, 2);
+}
+
+void TestReadingOrder::dropWhilePlayingPlaysOnInTheNewList()
+{
+    // Playing a 1 x 1 grid with the next file read ahead: a drop replaces the list, and the ticks after it
+    // step through the new list, never to the file read ahead from the old one.
+    HeldModels m;
+    m.setGridTexts(u"1"_s, u"1"_s);
+    m.drop({L, L, L}, 1, 1);
+    m.source.finish();
+    m.playback.toggle();
+    QCOMPARE(m.source.held.size(), 1);
+    m.source.finish(); // f1 of the old list, read ahead
+    QList<ListedFile> later;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray path = "n" + QByteArray::number(i);
+        m.loader.results.insert(path, {L, modelfixture::gridPicture(20 + i, 1, 1)});
+        later.append({path, QString::fromLatin1(path)});
+    }
+    m.files.takeDrop(later);
+    answerAll(m); // n0 taken, n1 read ahead
+    QCOMPARE(m.screen(), u"f20c0 1/1 1/2"_s);
+    m.playback.tick();
+    answerAll(m);
+    QCOMPARE(m.screen(), u"f21c0 1/1 2/2"_s);
+    QCOMPARE(m.state().FileMax, 2);
+    QVERIFY(m.state().Playing);
+    QCOMPARE(m.loader.loads.count("f1"), 1); // once, read ahead before the drop
 }
 
 void TestReadingOrder::fileChangedSinceItWasReadAheadIsReadAgain()

@@ -1,5 +1,6 @@
 #include "files/threadedpicturesource.h"
 
+#include "reading/firstcell.h"
 #include "viewer/pictureclip.h"
 
 #include "gridpicture.h"
@@ -122,6 +123,10 @@ private Q_SLOTS:
     void answersOnTheCallersThreadWhileItWaitsNot();
     void firstCellComesBeforeTheWholePicture();
     void firstCellOfAFileRefusedComesWithItsRefusal();
+    void firstCellTooLateForItsFileIsNeverTold();
+    void releasedPictureGoesWithoutAReading();
+    void refusalComesOnlyAfterAFirstCell();
+    void pictureOfASearchCancelledLateGoesOffTheCallersThread();
     void workBesideTheReadingFitsTheProcessors();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
@@ -197,6 +202,101 @@ void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
     QCOMPARE(told.events,
         (QStringList {
             u"cell 0"_s, u"refused 0"_s, u"reached 1"_s, u"cell 1"_s, u"refused 1"_s, u"done -1"_s}));
+}
+
+void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
+{
+    // A large picture's first cell is decoded beside the load, and here the load refuses the file at once
+    // while the search goes on to a file that takes its time: a cell that is not out before the refusal
+    // never comes, or it would stay shown meanwhile with nothing to withdraw it.
+    const QByteArray large = jpegFile(m_dir, u"refusedlarge.jpg"_s, {2400, 1800});
+    QImage next(64, 48, QImage::Format_RGB32);
+    next.fill(Qt::blue);
+    const QString nextPath = m_dir.filePath(u"next.png"_s);
+    QVERIFY(next.save(nextPath));
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+        if (path == large)
+            return PictureLoader::Result {Status::InvalidPicture, {}};
+        QThread::msleep(500);
+        return PictureLoader::load(path);
+    });
+    Told told;
+    source.search(
+        fromStart({listed(large), listed(QFile::encodeName(nextPath))}, CellGrid {4, 4}), told.handlers());
+    QTRY_VERIFY(told.done);
+    const qsizetype lastLook =
+        std::max(told.events.lastIndexOf(u"cell 0"_s), told.events.lastIndexOf(u"small 0"_s));
+    const qsizetype refusal = told.events.indexOf(u"refused 0"_s);
+    QVERIFY2(lastLook < 0 || refusal > lastLook, qPrintable(told.events.join(u", "_s)));
+    QCOMPARE(told.events.last(), u"done 1"_s);
+}
+
+void TestThreadedPictureSource::releasedPictureGoesWithoutAReading()
+{
+    // The picture a take replaces is let go of off the caller's thread, and soon, not at the next reading.
+    ThreadedPictureSource source(m_work);
+    QImage picture(1024, 1024, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QImage kept = picture; // shares its pixels until the source lets go of them
+    QVERIFY(!kept.isDetached());
+    source.release(std::move(picture));
+    QTRY_VERIFY(kept.isDetached());
+}
+
+void TestThreadedPictureSource::refusalComesOnlyAfterAFirstCell()
+{
+    // A JPEG cut short: its header plans a first cell, which cannot be decoded without the picture's end.
+    // Its refusal is told only of a file whose first cell was.
+    const QByteArray whole = jpegFile(m_dir, u"whole.jpg"_s, {640, 480});
+    QFile file(QFile::decodeName(whole));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString cutPath = m_dir.filePath(u"cutshort.jpg"_s);
+    QFile cut(cutPath);
+    QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(bytes.first(bytes.size() / 2)) == bytes.size() / 2);
+    cut.close();
+    QVERIFY(firstcell::plan(QFile::encodeName(cutPath), CellGrid {4, 4}));
+
+    ThreadedPictureSource source(m_work);
+    Told told;
+    source.search(
+        fromStart({listed(QFile::encodeName(cutPath)), listed(whole)}, CellGrid {4, 4}), told.handlers());
+    QTRY_VERIFY(told.done);
+    QCOMPARE(told.events, (QStringList {u"cell 1"_s, u"done 1"_s}));
+}
+
+void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersThread()
+{
+    // The search has posted its picture when it is cancelled: the picture is let go of off the caller's
+    // thread all the same.
+    static std::atomic<QThread *> freedOn {nullptr};
+    freedOn = nullptr;
+    auto loaded = std::make_shared<std::atomic_bool>(false);
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
+        auto *pixels = new uchar[64 * 64 * 4]();
+        const QImage picture(
+            pixels, 64, 64, QImage::Format_RGB32,
+            [](void *data) {
+                freedOn = QThread::currentThread();
+                delete[] static_cast<uchar *>(data);
+            },
+            pixels);
+        loaded->store(true);
+        return PictureLoader::Result {Status::Loaded, picture};
+    });
+    const QByteArray path = jpegFile(m_dir, u"cancelledlate.jpg"_s, {64, 48});
+    Told told;
+    const quint64 id = source.search(fromStart({listed(path)}), told.handlers());
+    // The caller's thread takes no events meanwhile: the search's end waits in its queue.
+    QDeadlineTimer limit(10000);
+    while (!loaded->load() && !limit.hasExpired())
+        QThread::msleep(1);
+    QThread::msleep(200);
+    source.cancel(id);
+    QTRY_VERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
+    QVERIFY(!told.done);
 }
 
 // What is decoded beside the whole picture depends on the processors the program may run on: CTest runs

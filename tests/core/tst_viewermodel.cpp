@@ -60,6 +60,7 @@ private Q_SLOTS:
     void resplitKeepsTheCellWhereItStillExists();
     void refusedGridKeepsEverything_data();
     void refusedGridKeepsEverything();
+    void previewIsCutAndCentredAsTheTakeWillBe();
 };
 
 void TestViewerModel::splitShowsTheFirstCellWithItsCounters()
@@ -233,6 +234,16 @@ void TestViewerModel::refusedGridKeepsEverything()
     QCOMPARE(v.cellCount.count(), 0);
     QCOMPARE(v.cuts.count(), 0);
 
+    // Nor is a file read next previewed in that grid: its cell would count cells no cut gives.
+    QVERIFY(!v.model.nextCut());
+    QImage cell(CellSize, CellSize, QImage::Format_RGB32);
+    cell.fill(Qt::red);
+    v.model.showPreview(cell, 2, 3);
+    QCOMPARE(v.shown.count(), 0);
+    QCOMPARE(v.counters.count(), 0);
+    QCOMPARE(v.cellCount.count(), 0);
+    QCOMPARE(v.cuts.count(), 0);
+
     // Every step stays in the 4 x 4 grid still counted.
     v.model.nextCell();
     QCOMPARE(describe(v.lastCell()), u"f1c10"_s);
@@ -243,6 +254,30 @@ void TestViewerModel::refusedGridKeepsEverything()
     QCOMPARE(v.lastCounters(), u"1/16 2/3"_s);
     v.model.previousCell();
     QCOMPARE(describe(v.lastCell()), u"f1c15"_s);
+}
+
+void TestViewerModel::previewIsCutAndCentredAsTheTakeWillBe()
+{
+    Viewer v;
+    v.cut(u"4"_s, u"4"_s);
+    v.model.setColumnsText(u"3"_s);
+    v.model.setRowsText(u"2"_s);
+    v.clear();
+    QImage cell(CellSize, 2 * CellSize, QImage::Format_RGB32);
+    cell.fill(Qt::red);
+
+    v.model.showPreview(cell, 2, 3);
+    QCOMPARE(v.cellCount.count(), 1);
+    QCOMPARE(v.cellCount.last().at(0).toString(), u"6"_s);
+    QCOMPARE(v.shown.count(), 1);
+    QCOMPARE(v.lastCell().source, cell);
+    QCOMPARE(v.lastCell().rect, cell.rect());
+    QCOMPARE(v.lastCounters(), u"1/6 3/3"_s);
+    // The view takes the preview's size: it is centred again, as after a cut.
+    QCOMPARE(v.cuts.count(), 1);
+    // The record is untouched: the take still cuts from it.
+    QCOMPARE(v.model.state().MaxNum, 16);
+    QCOMPARE(v.model.state().FileNum, 1);
 }
 
 QTEST_GUILESS_MAIN(TestViewerModel)

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void zoomSizesAndCentring_data();
     void zoomSizesAndCentring();
     void zoomHoldsAcrossCellsAndFiles();
+    void clearCellShowsTheViewsBackground();
     void enlargingKeepsPixelsReducingAverages();
     void doubleClickFitsToTheFrame();
     void panningStaysWithinTheCell();
@@ -458,6 +459,17 @@ void TestViewActions::zoomSizesAndCentring()
     QCOMPARE(box("TextTate")->text(), u"4"_s);
 }
 
+void TestViewActions::clearCellShowsTheViewsBackground()
+{
+    // A transparent cell is painted over the view's own background, never over what was there before.
+    QImage clear(QSize(80, 60), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    open({save(*m_dir, u"clear.png"_s, clear)});
+    CellView *view = cellView(*m_window);
+    QCOMPARE(view->innerSize(), QSize(20, 15));
+    QCOMPARE(shownColour(*m_window), view->palette().color(QPalette::Window));
+}
+
 void TestViewActions::zoomHoldsAcrossCellsAndFiles()
 {
     const QStringList files {save(*m_dir, u"a.png"_s, burst(4, 4, QSize(20, 15))),
@@ -551,6 +563,12 @@ void TestViewActions::doubleClickFitsToTheFrame()
     // The menu's entry is the same toggle.
     triggerFromMenu("actionFit");
     checkFitted();
+    // 1:1 ends the fit.
+    box("TextTate")->setFocus();
+    press(QKeySequence(u"Ctrl+0"_s));
+    QVERIFY(!view->fitsToFrame());
+    QCOMPARE(view->innerSize(), QSize(20, 15));
+    QVERIFY(!action("actionFit")->isChecked());
 }
 
 void TestViewActions::panningStaysWithinTheCell()
