@@ -109,6 +109,12 @@ void TestGridSurvey::rightOrUnsure_data()
     // Specks in clear cells, where another count of gutters passes with fainter seams: a rival.
     for (quint32 seed : {142u, 342u})
         QTest::addRow("survey seed %u", seed) << surveySample(seed).recipe << false;
+    // Found only where a finer count is seen to cut the frames into less alike parts; otherwise it rivals
+    // the grid and the answer is unsure.
+    for (quint32 seed : {110u, 663u})
+        QTest::addRow("survey seed %u, found", seed) << surveySample(seed).recipe << true;
+    // Evidence short of sure: a count this weak would be a wrong one.
+    QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.
     QTest::addRow("camera 480 x 640")
         << BurstRecipe {.columns = 4, .rows = 4, .frame = {120, 160}, .jpeg = true, .seed = 111} << true;
