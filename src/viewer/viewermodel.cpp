@@ -60,7 +60,12 @@ bool ViewerModel::framesApply() const
 bool ViewerModel::takeFrames()
 {
     setShowsFrames(true);
-    m_state.MaxNum = qint16(m_frames->size());
+    return takeCut(qint16(m_frames->size()));
+}
+
+bool ViewerModel::takeCut(qint16 cells)
+{
+    m_state.MaxNum = cells;
     m_shownCellCount = QString::number(m_state.MaxNum);
     Q_EMIT cellCountChanged(m_shownCellCount);
     if (m_state.PicNum >= m_state.MaxNum)
@@ -91,16 +96,7 @@ bool ViewerModel::split()
     const std::optional<qint16> cells = multiplyCounts(*columns, *rows);
     if (!cells || !m_clip.setGrid(*columns, *rows))
         return false;
-
-    m_state.MaxNum = *cells;
-    m_shownCellCount = QString::number(m_state.MaxNum);
-    Q_EMIT cellCountChanged(m_shownCellCount);
-    if (m_state.PicNum >= m_state.MaxNum)
-        m_state.PicNum = 0;
-    if (!showCurrentCell())
-        return false;
-    Q_EMIT cut();
-    return true;
+    return takeCut(*cells);
 }
 
 bool ViewerModel::showCurrentCell()

@@ -105,6 +105,9 @@ private:
 
     [[nodiscard]] bool framesApply() const;
     bool takeFrames();
+    // The count of cells of a new cut taken, its counters told, the current cell (the first where it is
+    // beyond the count) shown.
+    bool takeCut(qint16 cells);
     void setShowsFrames(bool shown);
 
     // What the record last showed, for the end of a preview; before the first cut the captions the

@@ -6,6 +6,7 @@
 #include "gridpicture.h"
 #include "halftransparent.h"
 #include "pixeldifference.h"
+#include "programrun.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,46 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int status = -1; // -1: it did not end by itself
-    QString out;
-    QString err;
-};
-
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    return environment;
-}
-
-Run finish(QProcess &process)
-{
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-Run sorvane(const QStringList &arguments, const QString &workingDirectory = {},
-    const QProcessEnvironment &environment = withoutDisplay())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(SORVANE_PROGRAM), arguments);
-    return finish(process);
-}
+using namespace programrun;
 
 // Through the shell, for arguments that are bytes rather than text; $SORVANE is the program.
 Run shell(const QString &script, const QString &workingDirectory)
@@ -90,20 +52,6 @@ QImage noise(QSize size, bool alpha)
         }
     }
     return picture;
-}
-
-QStringList numbered(const QString &base, int count, const QString &suffix)
-{
-    const int width = std::max(2, int(QString::number(count).size()));
-    QStringList names;
-    for (int n = 1; n <= count; ++n)
-        names.append(u"%1_%2.%3"_s.arg(base).arg(n, width, 10, QChar(u'0')).arg(suffix));
-    return names;
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // Every cell file of the picture matches the cut made here, exactly or within `tolerance`.

@@ -1,6 +1,7 @@
 // The built program's --frames and --sheet, run as a script runs it, without a display: the frames of an
 // animated GIF written as cells and laid out as one picture, read back with Qt's own reader.
 #include "animationmaker.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,44 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int status = -1; // -1: it did not end by itself
-    QString err;
-};
-
-Run sorvane(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SORVANE_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-QStringList numbered(const QString &base, int count)
-{
-    QStringList names;
-    for (int n = 1; n <= count; ++n)
-        names.append(u"%1_%2.png"_s.arg(base).arg(n, 2, 10, QChar(u'0')));
-    return names;
-}
+using namespace programrun;
 
 // Each numbered PNG in the folder, read back, holds exactly the frame of its number.
 void compareWithFrames(const QString &folder, const QString &base, const QList<QImage> &frames)

@@ -5,7 +5,7 @@
 
 #include "animationmaker.h"
 #include "background/backgroundwork.h"
-#include "main_window/exportdialogs.h"
+#include "fakedialogs.h"
 #include "main_window/viewactions.h"
 #include "playback/playbackmodel.h"
 #include "viewer/cellview.h"
@@ -22,23 +22,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace windowtesting;
-
-namespace {
-
-class FakeDialogs final : public ExportDialogs
-{
-public:
-    QString fileAnswer;
-    QString filesAnswer;
-    QStringList errors;
-
-    QString cellFile(QWidget *, const QString &) override { return fileAnswer; }
-    QString cellFiles(QWidget *, const QString &) override { return filesAnswer; }
-    QString animationFile(QWidget *, const QString &) override { return fileAnswer; }
-    void showError(QWidget *, const QString &text) override { errors.append(text); }
-};
-
-} // namespace
 
 class TestFramesWindow : public QObject
 {

@@ -1,11 +1,11 @@
 #include "windowtesting.h"
 
 #include "exifjpeg.h"
+#include "fakedialogs.h"
 #include "halftransparent.h"
 
 #include "app/commandline.h"
 #include "background/backgroundwork.h"
-#include "main_window/exportdialogs.h"
 #include "main_window/viewactions.h"
 #include "viewer/cellview.h"
 #include "viewer/cellzoom.h"
@@ -34,31 +34,6 @@ using namespace Qt::StringLiterals;
 using namespace windowtesting;
 
 namespace {
-
-// Answers the dialogs as the test says, and keeps what the window asked and the errors it showed.
-class FakeDialogs final : public ExportDialogs
-{
-public:
-    QString fileAnswer;
-    QString filesAnswer;
-    QStringList asked; // the suggested paths and start folders, in order
-    QStringList errors;
-
-    QString cellFile(QWidget *, const QString &suggested) override { return answer(suggested, fileAnswer); }
-    QString cellFiles(QWidget *, const QString &suggested) override { return answer(suggested, filesAnswer); }
-    QString animationFile(QWidget *, const QString &suggested) override
-    {
-        return answer(suggested, fileAnswer);
-    }
-    void showError(QWidget *, const QString &text) override { errors.append(text); }
-
-private:
-    QString answer(const QString &suggested, const QString &given)
-    {
-        asked.append(suggested);
-        return given;
-    }
-};
 
 // Every pixel differs from its neighbours, so that a cell shifted or scaled by one pixel shows.
 QImage pattern(QSize size)
