@@ -51,6 +51,7 @@ The cell's context menu (right click), each entry with its key:
   ﾌﾚｰﾑをｺﾏとして表示      no key          (ticked) the frames of an animation as its cells, as --frames
   ﾌﾚｰﾑの間隔で再生        no key          (ticked) play each frame for its own delay
   ｺﾏを1枚の画像として保存 no key          save the cells as one picture of the grid, as --sheet
+  ﾌｧｲﾙごとに分割数を検出  no key          (ticked) guess the grid of every file shown, as --grid auto
 )"_s;
 
 void addOptions(QCommandLineParser &parser)
@@ -63,7 +64,8 @@ void addOptions(QCommandLineParser &parser)
         {{u"v"_s, u"version"_s}, u"Show the version and end."_s},
         {GridOption,
             u"Cut the pictures into COLUMNSxROWS cells (such as 3x2), as if typed into the two count boxes; "
-            u"auto finds the grid in the first readable picture (with --export, in every one)."_s,
+            u"auto finds the grid in the first readable picture, and in every file the window shows after it (with "
+            u"--export, in every one)."_s,
             u"CxR|auto"_s},
         {IntervalOption,
             u"Show one cell every SECONDS when playing, as typed into the interval box; "

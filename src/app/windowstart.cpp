@@ -25,6 +25,10 @@ void WindowStart::start()
         m_window.typeIntoBox(MainWindow::TextBox::Interval, *m_line.intervalText);
     if (m_line.frames)
         m_window.showFramesAsCells(true);
+    // Every file the window shows is guessed, the first one by the guess below too, which says on
+    // standard error when it cannot be told.
+    if (m_line.detectGrid)
+        m_window.guessEveryFile(true);
     if (m_line.columnsText)
         m_window.typeIntoBox(MainWindow::TextBox::Columns, *m_line.columnsText);
     if (m_line.rowsText)

@@ -106,6 +106,7 @@ void FileListModel::makeCurrent(qint16 index)
         m_hasFile = true;
         Q_EMIT hasFileChanged(true);
     }
+    Q_EMIT fileShown();
 }
 
 void FileListModel::adoptPicture(const PictureSource::Result &found)
@@ -151,6 +152,7 @@ void FileListModel::showNextFile()
             if (taken) {
                 m_viewer.state().PicNum = 0;
                 m_viewer.split();
+                Q_EMIT fileShown();
             }
         });
     });
@@ -163,6 +165,7 @@ void FileListModel::showPreviousFile()
             if (taken) {
                 m_viewer.state().PicNum = 0;
                 m_viewer.split();
+                Q_EMIT fileShown();
             }
         });
     });

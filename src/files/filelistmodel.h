@@ -67,6 +67,9 @@ Q_SIGNALS:
     void statusTextChanged(const QString &text);
     // The first file was taken.
     void hasFileChanged(bool hasFile);
+    // A drop, a file button or the reset took a file and showed it from its first cell, in the intent
+    // that runs now.
+    void fileShown();
     // A short notice about a drop or a long search, for a balloon at the thumbnail; an empty text when the
     // notice of a search in progress is over.
     void dropNotice(const QString &text);

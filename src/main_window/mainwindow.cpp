@@ -9,6 +9,7 @@
 #include "files/threadedpicturesource.h"
 #include "intents/intentqueue.h"
 #include "main_window/frameactions.h"
+#include "main_window/gridguessing.h"
 #include "main_window/inputhold.h"
 #include "main_window/simplestatusbar.h"
 #include "main_window/updown.h"
@@ -69,20 +70,22 @@ MainWindow::MainWindow(QWidget *parent)
     connectPlayback();
     // Keys, the wheel, zoom and the cell view's context menu, each doing what its control does.
     auto *actions = new ViewActions({.window = this,
-                        .cellView = m_ui.cellView,
-                        .nextCell = m_ui.nextCellButton,
-                        .previousCell = m_ui.previousCellButton,
-                        .nextFile = m_ui.nextFileButton,
-                        .previousFile = m_ui.previousFileButton,
-                        .firstFile = m_ui.resetButton,
-                        .play = m_ui.playButton,
-                        .columnsBox = m_ui.columnsBox,
-                        .rowsBox = m_ui.rowsBox,
-                        .intervalBox = m_ui.intervalBox,
-                        .balloon = m_dropBalloon,
-                        .balloonAnchor = m_ui.thumbnail},
+                                        .cellView = m_ui.cellView,
+                                        .nextCell = m_ui.nextCellButton,
+                                        .previousCell = m_ui.previousCellButton,
+                                        .nextFile = m_ui.nextFileButton,
+                                        .previousFile = m_ui.previousFileButton,
+                                        .firstFile = m_ui.resetButton,
+                                        .play = m_ui.playButton,
+                                        .columnsBox = m_ui.columnsBox,
+                                        .rowsBox = m_ui.rowsBox,
+                                        .intervalBox = m_ui.intervalBox,
+                                        .balloon = m_dropBalloon,
+                                        .balloonAnchor = m_ui.thumbnail},
         *m_viewer, *m_playback, *m_intents, *m_work, this);
     new FrameActions(this, *actions, *m_viewer, *m_files, *m_playback, *m_intents, this);
+    m_guessing = new GridGuessing(
+        *actions, {m_ui.columnsBox, m_ui.rowsBox}, *m_viewer, *m_grid, *m_files, *m_intents, *m_work, this);
     connect(m_ui.cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
     m_inputHold = new InputHold(*this, *m_intents, this);
@@ -131,6 +134,11 @@ void MainWindow::typeIntoBox(TextBox box, const QString &text)
         m_ui.intervalBox->setText(text);
         break;
     }
+}
+
+void MainWindow::guessEveryFile(bool on)
+{
+    m_guessing->setOn(on);
 }
 
 void MainWindow::showFramesAsCells(bool on)

@@ -11,6 +11,7 @@ class BackgroundWork;
 class DropBalloon;
 class FileDropFilter;
 class FileListModel;
+class GridGuessing;
 class InputHold;
 class IntentQueue;
 class GridModel;
@@ -46,6 +47,8 @@ public:
     void openFiles(const QList<ListedFile> &files);
     // The frames of animations as their cells, as the context menu's entry sets it.
     void showFramesAsCells(bool on);
+    // The grid of every file guessed as it is shown, as the context menu's entry sets it.
+    void guessEveryFile(bool on);
 
     // Centres the cell view in the view frame at the current size of both.
     void centerPicture();
@@ -76,6 +79,7 @@ private:
     FileListModel *m_files = nullptr;
     PlaybackModel *m_playback = nullptr;
     InputHold *m_inputHold = nullptr;
+    GridGuessing *m_guessing = nullptr;
 
     WindowControls m_ui;
     FileDropFilter *m_drops = nullptr;

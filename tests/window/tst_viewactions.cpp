@@ -130,6 +130,7 @@ private Q_SLOTS:
     void animationHasACellPerFrame_data();
     void animationHasACellPerFrame();
     void detectGridWritesTheBoxes();
+    void everyFileShownHasItsGridGuessed();
     void unsureDetectionKeepsTheBoxes();
     void everyMenuEntryIsDocumented();
 
@@ -1056,6 +1057,44 @@ void TestViewActions::detectGridWritesTheBoxes()
     QCOMPARE(finished.count(), 1);
 }
 
+// Ticked, the entry guesses the grid of every file shown, and what comes after a file's step waits for
+// its guess; unticked, the boxes' grid holds for every file.
+void TestViewActions::everyFileShownHasItsGridGuessed()
+{
+    const QStringList sheets {save(*m_dir, u"three.png"_s, spriteSheet(3, 2, QSize(64, 48))),
+        save(*m_dir, u"five.png"_s, spriteSheet(5, 2, QSize(40, 48)))};
+    auto *entry = control<QAction>(*m_window, "actionGuessEveryFile");
+    QMenu *menu = openMenu();
+    QVERIFY(menu->actions().contains(entry));
+    menu->hide();
+    QVERIFY(entry->isCheckable() && !entry->isChecked());
+    entry->trigger();
+    QVERIFY(entry->isChecked());
+    open(sheets);
+    QCOMPARE(label("labelMaxNum"), u"6"_s);
+    QCOMPARE(box("TextTate")->text(), u"3"_s);
+    // The cell step given right after the file's step is made in the next file's own grid.
+    button("BtnNextFile")->click();
+    button("BtnNEXT")->click();
+    QVERIFY(settle(*m_window));
+    QCOMPARE(box("TextTate")->text(), u"5"_s);
+    QCOMPARE(box("TextYoko")->text(), u"2"_s);
+    QCOMPARE(label("labelMaxNum"), u"10"_s);
+    QCOMPARE(label("labelPicNum"), u"2/10"_s);
+    QCOMPARE(cellView(*m_window)->innerSize(), QSize(40, 48));
+    button("BtnPreFile")->click();
+    QVERIFY(settle(*m_window));
+    QCOMPARE(label("labelMaxNum"), u"6"_s);
+
+    // Unticked, the next file is cut by the boxes as they are.
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
+    button("BtnNextFile")->click();
+    QVERIFY(settle(*m_window));
+    QCOMPARE(box("TextTate")->text(), u"3"_s);
+    QCOMPARE(label("labelMaxNum"), u"6"_s);
+}
+
 void TestViewActions::unsureDetectionKeepsTheBoxes()
 {
     QImage flat(120, 90, QImage::Format_RGB32);
@@ -1114,7 +1153,7 @@ void TestViewActions::everyMenuEntryIsDocumented()
             }
         }
     }
-    QCOMPARE(entries, 12);
+    QCOMPARE(entries, 13);
 }
 
 QTEST_MAIN(TestViewActions)

@@ -3,6 +3,7 @@
 #include "animationmaker.h"
 #include "app/windowstart.h"
 #include "burstmaker.h"
+#include "detection/griddetection.h"
 #include "main_window/simplestatusbar.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void detectedGridGoesIntoTheBoxes_data();
     void detectedGridGoesIntoTheBoxes();
     void dropDuringDetectionWins();
+    void everyFileOfAutoHasItsOwnGrid();
     void framesOfTheCommandLine();
 
 private:
@@ -314,8 +317,39 @@ void TestWindowStart::dropDuringDetectionWins()
     QTRY_COMPARE(shownPaths(window->state()), QStringList {droppedPath});
     QTest::qWait(50);
     QCOMPARE(shownPaths(window->state()), QStringList {droppedPath});
-    QCOMPARE(text(*window, "TextTate"), u"4"_s);
-    QCOMPARE(text(*window, "TextYoko"), u"4"_s);
+    // The named file's grid never reaches the boxes: the dropped file has its own guess, as every file
+    // shown has while --grid auto is on.
+    QVERIFY(settle(*window));
+    const GridGuess own = detectGrid(QImage(droppedPath));
+    QCOMPARE(text(*window, "TextTate"), own.sure ? QString::number(own.columns) : u"4"_s);
+    QCOMPARE(text(*window, "TextYoko"), own.sure ? QString::number(own.rows) : u"4"_s);
+}
+
+// With --grid auto every file shown has its own grid, the files after the first as they are stepped to.
+void TestWindowStart::everyFileOfAutoHasItsOwnGrid()
+{
+    const auto sheet = [this](const QString &name, int columns, int rows) {
+        const gridpicture::Grid grid {
+            .columns = columns, .rows = rows, .cell = {56, 48}, .seam = 4, .ground = QColor(40, 60, 90)};
+        return listed(
+            save(m_dir, name, gridpicture::draw(grid, [](QPainter &painter, int n, const QRect &frame) {
+                painter.setBrush(QColor::fromHsv((n * 47) % 360, 200, 200));
+                painter.drawEllipse(frame.adjusted(4 + n, 4, -4, -4 - n));
+            })));
+    };
+    CommandLine line;
+    line.detectGrid = true;
+    line.files = {sheet(u"three.png"_s, 3, 2), sheet(u"five.png"_s, 5, 2)};
+    const Started started(line);
+    MainWindow &window = *started.window;
+    QVERIFY(settle(window));
+    QCOMPARE(text(window, "labelMaxNum"), u"6"_s);
+    control<QPushButton>(window, "BtnNextFile")->click();
+    QVERIFY(settle(window));
+    QCOMPARE(text(window, "TextTate"), u"5"_s);
+    QCOMPARE(text(window, "labelMaxNum"), u"10"_s);
+    QCOMPARE(text(window, "labelFileNum"), u"2/2"_s);
+    QVERIFY(started.reports.isEmpty());
 }
 
 void TestWindowStart::framesOfTheCommandLine()
