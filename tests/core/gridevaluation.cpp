@@ -7,6 +7,7 @@
 // A picture's name tells its kind and its grid: KIND-COLUMNSxROWS-NAME.EXT.
 
 #include "detection/griddetection.h"
+#include "surveytally.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -254,18 +255,7 @@ int make(const QString &sources, const QString &outPath)
     return 0;
 }
 
-struct Tally
-{
-    int pictures = 0;
-    int right = 0;
-    int unsure = 0;
-    int wrong = 0;
-};
-
-QString share(int part, int whole)
-{
-    return u"%1 (%2 %)"_s.arg(part).arg(100.0 * part / whole, 0, 'f', 1);
-}
+using surveytally::Tally;
 
 int evaluate(const QString &path)
 {
@@ -284,24 +274,12 @@ int evaluate(const QString &path)
         const bool right = guess.sure && gridRight;
         const bool wrong = guess.sure && !gridRight;
         for (const QString &row : {match.captured(1), u"all"_s}) {
-            Tally &tally = tallies[row];
-            ++tally.pictures;
-            tally.right += right;
-            tally.wrong += wrong;
-            tally.unsure += !guess.sure;
+            tallies[row].add(right, wrong);
         }
         if (!right)
-            misses << u"- %1: %2x%3, %4"_s.arg(file)
-                          .arg(guess.columns)
-                          .arg(guess.rows)
-                          .arg(guess.sure ? u"sure"_s : u"unsure"_s);
+            misses << u"- %1: %2"_s.arg(file, surveytally::describe(guess));
     }
-    std::printf("| pictures | count | right | unsure | wrong and sure |\n|---|---|---|---|---|\n");
-    for (const auto &[kind, tally] : tallies)
-        std::printf("| %s | %d | %s | %s | %s |\n", qPrintable(kind), tally.pictures,
-            qPrintable(share(tally.right, tally.pictures)), qPrintable(share(tally.unsure, tally.pictures)),
-            qPrintable(share(tally.wrong, tally.pictures)));
-    std::printf("\nNot right:\n%s\n", qPrintable(misses.join(u'\n')));
+    surveytally::print(tallies, misses);
     return 0;
 }
 

@@ -15,8 +15,10 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include "surveytally.h"
 #include <algorithm>
 #include <cstdio>
+
 #include <ctime>
 #include <map>
 #include <tuple>
@@ -25,23 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Tally
-{
-    int pictures = 0;
-    int right = 0;
-    int unsure = 0;
-    int wrong = 0;
-};
-
-QString share(int part, int whole)
-{
-    return u"%1 (%2 %)"_s.arg(part).arg(100.0 * part / whole, 0, 'f', 1);
-}
-
-QString describe(const GridGuess &guess)
-{
-    return u"%1x%2, %3"_s.arg(guess.columns).arg(guess.rows).arg(guess.sure ? u"sure"_s : u"unsure"_s);
-}
+using surveytally::describe;
+using surveytally::Tally;
 
 int survey(int count, int first)
 {
@@ -56,21 +43,12 @@ int survey(int count, int first)
         const QString compression = s.recipe.jpeg ? u"JPEG"_s : u"lossless"_s;
         for (const QString &row :
             {QString(s.kind + u", "_s + compression), QString(u"all "_s + compression), u"all"_s}) {
-            Tally &tally = tallies[row];
-            ++tally.pictures;
-            tally.right += right;
-            tally.wrong += wrong;
-            tally.unsure += !right && !wrong;
+            tallies[row].add(right, wrong);
         }
         if (!right)
             misses << u"- %1: %2"_s.arg(s.recipe.describe(), describe(guess));
     }
-    std::printf("| pictures | count | right | unsure | wrong and sure |\n|---|---|---|---|---|\n");
-    for (const auto &[kind, tally] : tallies)
-        std::printf("| %s | %d | %s | %s | %s |\n", qPrintable(kind), tally.pictures,
-            qPrintable(share(tally.right, tally.pictures)), qPrintable(share(tally.unsure, tally.pictures)),
-            qPrintable(share(tally.wrong, tally.pictures)));
-    std::printf("\nNot right:\n%s\n", qPrintable(misses.join(u'\n')));
+    surveytally::print(tallies, misses);
     return 0;
 }
 

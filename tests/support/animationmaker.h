@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QList>
 
+#include <utility>
+
 // Animated GIFs and WebPs for the tests, made by the program's own encoders (a test that includes this links
 // sorvane_core), and what Qt's reader makes of them.
 namespace animationmaker {
@@ -30,16 +32,22 @@ inline QImage framePicture(int frame, QSize size = {24, 16})
 }
 
 // An animated GIF of `frames` frames, frame n shown for delayOf(n) centiseconds.
-inline QByteArray gif(int frames, QSize size = {24, 16})
+// The frames of a test animation as cells, and their delays in centiseconds.
+inline std::pair<QList<Cell>, QList<int>> frameCells(int frames, QSize size)
 {
-    QList<QImage> pictures;
     QList<Cell> cells;
     QList<int> delays;
     for (int frame = 0; frame < frames; ++frame) {
-        pictures.append(framePicture(frame, size));
-        cells.append({pictures.last(), pictures.last().rect()});
+        const QImage picture = framePicture(frame, size);
+        cells.append({picture, picture.rect()});
         delays.append(delayOf(frame));
     }
+    return {cells, delays};
+}
+
+inline QByteArray gif(int frames, QSize size = {24, 16})
+{
+    const auto [cells, delays] = frameCells(frames, size);
     const EncodedFile file = encodeGif(cells, delays);
     if (!file.ok())
         qFatal("the test animation could not be made: %s", qPrintable(file.error));
@@ -49,14 +57,10 @@ inline QByteArray gif(int frames, QSize size = {24, 16})
 // The same as an animated WebP, frame n shown for delayOf(n) centiseconds.
 inline QByteArray webp(int frames, QSize size = {24, 16})
 {
-    QList<QImage> pictures;
-    QList<Cell> cells;
+    const auto [cells, delays] = frameCells(frames, size);
     QList<int> durations;
-    for (int frame = 0; frame < frames; ++frame) {
-        pictures.append(framePicture(frame, size));
-        cells.append({pictures.last(), pictures.last().rect()});
-        durations.append(delayOf(frame) * 10);
-    }
+    for (int delay : delays)
+        durations.append(delay * 10);
     const EncodedFile file = encodeWebP(cells, durations);
     if (!file.ok())
         qFatal("the test animation could not be made: %s", qPrintable(file.error));
