@@ -25,8 +25,8 @@ void WindowStart::start()
         m_window.typeIntoBox(MainWindow::TextBox::Interval, *m_line.intervalText);
     if (m_line.frames)
         m_window.showFramesAsCells(true);
-    // Every file the window shows is guessed, the first one by the guess below too, which says on
-    // standard error when it cannot be told.
+    // Every file the window shows is guessed: the first readable one of the command line by the guess below,
+    // which says on standard error when it cannot be told, the others as they are shown.
     if (m_line.detectGrid)
         m_window.guessEveryFile(true);
     if (m_line.columnsText)
@@ -126,6 +126,8 @@ void WindowStart::handOver(const std::optional<Guess> &guess)
         m_window.typeIntoBox(MainWindow::TextBox::Columns, QString::number(guess->grid.columns));
         m_window.typeIntoBox(MainWindow::TextBox::Rows, QString::number(guess->grid.rows));
     }
+    if (guess && !guess->file.isEmpty())
+        m_window.passOverNextGuess(); // the file the list shows first, guessed above
     if (!m_line.files.isEmpty())
         m_window.openFiles(m_line.files);
     Q_EMIT finished();

@@ -312,7 +312,7 @@ void ThreadedPictureSource::deliverDone(quint64 id, Result result)
         qlonglong(result.reads.size()));
     const Search search = m_searches.take(id);
     if (!search.handlers.done) {
-        release(std::move(result.loaded.picture)); // cancelled after the search posted its end
+        releaseLoaded(std::move(result.loaded)); // cancelled after the search posted its end, frames too
         return;
     }
     search.handlers.done(result);

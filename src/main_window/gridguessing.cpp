@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 GridGuessing::GridGuessing(ViewActions &actions, Boxes boxes, ViewerModel &viewer, GridModel &grid,
@@ -28,7 +30,10 @@ GridGuessing::GridGuessing(ViewActions &actions, Boxes boxes, ViewerModel &viewe
     m_toggle = menu->addAction(u"ﾌｧｲﾙごとに分割数を検出"_s);
     m_toggle->setObjectName(u"actionGuessEveryFile"_s);
     m_toggle->setCheckable(true);
+    setObjectName(u"gridGuessing"_s);
     connect(&files, &FileListModel::fileShown, this, [this] {
+        if (std::exchange(m_passOver, false))
+            return;
         if (isOn())
             m_intents.postNext([this] { guessShownFile(); });
     });

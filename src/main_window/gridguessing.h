@@ -31,6 +31,9 @@ public:
 
     void setOn(bool on);
     [[nodiscard]] bool isOn() const;
+    // The next file shown was guessed already (the command line's first readable file, before the boxes
+    // were written): it is not guessed again.
+    void passOverNextFile() { m_passOver = true; }
 
 Q_SIGNALS:
     // A guess for the file shown ended: whether it wrote the boxes.
@@ -45,4 +48,5 @@ private:
     IntentQueue &m_intents;
     BackgroundWork &m_work;
     QAction *m_toggle = nullptr;
+    bool m_passOver = false;
 };

@@ -141,6 +141,11 @@ void MainWindow::guessEveryFile(bool on)
     m_guessing->setOn(on);
 }
 
+void MainWindow::passOverNextGuess()
+{
+    m_guessing->passOverNextFile();
+}
+
 void MainWindow::showFramesAsCells(bool on)
 {
     m_files->showFramesAsCells(on);

@@ -49,6 +49,8 @@ public:
     void showFramesAsCells(bool on);
     // The grid of every file guessed as it is shown, as the context menu's entry sets it.
     void guessEveryFile(bool on);
+    // The next file shown had its grid guessed already, by the command line's start.
+    void passOverNextGuess();
 
     // Centres the cell view in the view frame at the current size of both.
     void centerPicture();

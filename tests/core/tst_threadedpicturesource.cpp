@@ -268,10 +268,12 @@ void TestThreadedPictureSource::refusalComesOnlyAfterAFirstCell()
 
 void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersThread()
 {
-    // The search has posted its picture when it is cancelled: the picture is let go of off the caller's
-    // thread all the same.
+    // The search has posted its picture when it is cancelled: the picture and its frames are let go of off
+    // the caller's thread all the same.
     static std::atomic<QThread *> freedOn {nullptr};
+    static std::atomic<QThread *> frameFreedOn {nullptr};
     freedOn = nullptr;
+    frameFreedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
     ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
         auto *pixels = new uchar[64 * 64 * 4]();
@@ -282,8 +284,18 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
                 delete[] static_cast<uchar *>(data);
             },
             pixels);
+        auto *framePixels = new uchar[64 * 64 * 4]();
+        const QImage frame(
+            framePixels, 64, 64, QImage::Format_RGB32,
+            [](void *data) {
+                frameFreedOn = QThread::currentThread();
+                delete[] static_cast<uchar *>(data);
+            },
+            framePixels);
         loaded->store(true);
-        return PictureLoader::Result {Status::Loaded, picture};
+        PictureLoader::Result result {Status::Loaded, picture};
+        result.frames = Frames {Frame {frame, 100}};
+        return result;
     });
     const QByteArray path = jpegFile(m_dir, u"cancelledlate.jpg"_s, {64, 48});
     Told told;
@@ -294,8 +306,9 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
         QThread::msleep(1);
     QThread::msleep(200);
     source.cancel(id);
-    QTRY_VERIFY(freedOn.load() != nullptr);
+    QTRY_VERIFY(freedOn.load() != nullptr && frameFreedOn.load() != nullptr);
     QVERIFY(freedOn.load() != QThread::currentThread());
+    QVERIFY(frameFreedOn.load() != QThread::currentThread()); // its frames too
     QVERIFY(!told.done);
 }
 

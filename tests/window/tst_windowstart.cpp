@@ -4,6 +4,7 @@
 #include "app/windowstart.h"
 #include "burstmaker.h"
 #include "detection/griddetection.h"
+#include "main_window/gridguessing.h"
 #include "main_window/simplestatusbar.h"
 #include "resources/resourcepictures.h"
 #include "viewer/cellview.h"
@@ -342,10 +343,14 @@ void TestWindowStart::everyFileOfAutoHasItsOwnGrid()
     line.files = {sheet(u"three.png"_s, 3, 2), sheet(u"five.png"_s, 5, 2)};
     const Started started(line);
     MainWindow &window = *started.window;
+    // The first file is guessed once, by the start, before it is shown.
+    QSignalSpy guessed(control<GridGuessing>(window, "gridGuessing"), &GridGuessing::guessed);
     QVERIFY(settle(window));
     QCOMPARE(text(window, "labelMaxNum"), u"6"_s);
+    QCOMPARE(guessed.count(), 0);
     control<QPushButton>(window, "BtnNextFile")->click();
     QVERIFY(settle(window));
+    QCOMPARE(guessed.count(), 1);
     QCOMPARE(text(window, "TextTate"), u"5"_s);
     QCOMPARE(text(window, "labelMaxNum"), u"10"_s);
     QCOMPARE(text(window, "labelFileNum"), u"2/2"_s);
