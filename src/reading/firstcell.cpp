@@ -109,7 +109,7 @@ QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancell
     if (!turnedAsPlanned(device, plan))
         return {};
     const QSize stored = upright::size(plan.small, plan.turn);
-    QImage scaled = jpegregion::decodeScaled(device, stored);
+    QImage scaled = jpegregion::decodeScaled(device, upright::size(plan.picture, plan.turn), stored);
     if (device.failed() || scaled.isNull())
         return {};
     // Qt reduces 24-bit pixels by sampling them: the rest of the reduction averages them at 32 bits.

@@ -152,13 +152,15 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
     return true;
 }
 
-bool runScaled(Decode &decode, QSize atLeast)
+bool runScaled(Decode &decode, QSize picture, QSize atLeast)
 {
     if (setjmp(decode.jump))
         return false;
     if (!readHeader(decode))
         return false;
     jpeg_decompress_struct &info = decode.info;
+    if (QSize(int(info.image_width), int(info.image_height)) != picture)
+        return false; // another picture than the one planned for: its size was never checked
     info.scale_denom = 8;
     for (info.scale_num = 1; info.scale_num < 8; ++info.scale_num) {
         jpeg_calc_output_dimensions(&info);
@@ -205,11 +207,11 @@ QImage decodeWhole(QIODevice &device, QSize size)
     return finish(*decode, done);
 }
 
-QImage decodeScaled(QIODevice &device, QSize atLeast)
+QImage decodeScaled(QIODevice &device, QSize picture, QSize atLeast)
 {
     auto decode = std::make_unique<Decode>();
     decode->device = &device;
-    const bool done = runScaled(*decode, atLeast.expandedTo({1, 1}));
+    const bool done = runScaled(*decode, picture, atLeast.expandedTo({1, 1}));
     return finish(*decode, done);
 }
 

@@ -22,8 +22,9 @@ namespace jpegregion {
 // file whose data after the last line is refused by the decoder is refused here too. The loader's decode.
 [[nodiscard]] QImage decodeWhole(QIODevice &device, QSize size);
 
-// The whole picture scaled by the largest eighth whose result still covers `atLeast` in both directions
-// (1/8 at the least), as the transform gives it.
-[[nodiscard]] QImage decodeScaled(QIODevice &device, QSize atLeast);
+// The whole picture, which must be of the size `picture` as stored, scaled by the smallest eighth whose
+// result still covers `atLeast` in both directions (1/8 at the least), as the transform gives it; a null
+// picture for a picture of another size.
+[[nodiscard]] QImage decodeScaled(QIODevice &device, QSize picture, QSize atLeast);
 
 } // namespace jpegregion

@@ -191,6 +191,13 @@ void TestFirstCell::fileReplacedSinceItsPlanGivesNoCell()
     QCOMPARE(plan->cell, QRect(0, 0, 320, 240));
     write(m_dir, u"replaced.jpg"_s, jpeg(cells({320, 200})));
     QVERIFY(firstcell::decodeCell(path, *plan).isNull());
+
+    // Nor the thumbnail's reduced picture, which would be a reduction of a picture whose size no check saw.
+    const QByteArray large = write(m_dir, u"replacedlarge.jpg"_s, jpeg(cells({2403, 1800})));
+    const std::optional<firstcell::Plan> largePlan = firstcell::plan(large, {4, 4});
+    QVERIFY(largePlan && !largePlan->small.isEmpty());
+    write(m_dir, u"replacedlarge.jpg"_s, jpeg(cells({2800, 2100})));
+    QVERIFY(firstcell::decodeSmall(large, *largePlan).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestFirstCell)

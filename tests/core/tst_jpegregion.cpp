@@ -237,7 +237,10 @@ void TestJpegRegion::scaledCoversTheSizeAsked()
     QBuffer buffer;
     buffer.setData(encode(source, {}));
     buffer.open(QIODevice::ReadOnly);
-    const QImage scaled = jpegregion::decodeScaled(buffer, atLeast);
+    // Another picture than the one planned for (a file replaced since) is not decoded.
+    QVERIFY(jpegregion::decodeScaled(buffer, {300, 400}, atLeast).isNull());
+    QVERIFY(buffer.seek(0));
+    const QImage scaled = jpegregion::decodeScaled(buffer, {400, 300}, atLeast);
     QCOMPARE(scaled.size(), expected);
     QCOMPARE(scaled.format(), QImage::Format_RGB888);
     // The same picture, reduced: the mean of a corner's colour is kept.
