@@ -239,7 +239,7 @@ QList<bench::Row> dropToFirstCell(const inputs::Files &files)
             0.5, wholeDecode(files.photo)),
         dropRow(u"1 drop → first cell painted, 24 MP JPEG 4×4, vs clipped decode of the cell"_s, files.photo,
             files.burst, 21, 1.15, cellDecode(files.photo)),
-        dropRow(u"1 drop → first cell painted, 100 MP JPEG 4×4, vs clipped decode of the cell"_s,
+        dropRow(u"1 drop → first cell painted, 96 MP JPEG 4×4, vs clipped decode of the cell"_s,
             files.hundred, files.burst, 11, 1.15, cellDecode(files.hundred)),
         dropRow(u"1 drop → first cell painted, 16384×1024 PNG strip, vs decode"_s, files.strip, files.burst,
             21, 1.10, wholeDecode(files.strip)),
