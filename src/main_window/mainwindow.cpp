@@ -8,6 +8,7 @@
 #include "files/filelistmodel.h"
 #include "files/threadedpicturesource.h"
 #include "intents/intentqueue.h"
+#include "main_window/exportdialogs.h"
 #include "main_window/frameactions.h"
 #include "main_window/gridguessing.h"
 #include "main_window/inputhold.h"
@@ -49,6 +50,10 @@ void showCorrection(QLineEdit *box, const QString &text)
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(nullptr, parent)
+{ }
+
+MainWindow::MainWindow(std::unique_ptr<ExportDialogs> dialogs, QWidget *parent)
     : QWidget(parent)
     , m_work(new BackgroundWork)
     , m_intents(new IntentQueue(this))
@@ -82,7 +87,7 @@ MainWindow::MainWindow(QWidget *parent)
                                         .intervalBox = m_ui.intervalBox,
                                         .balloon = m_dropBalloon,
                                         .balloonAnchor = m_ui.thumbnail},
-        *m_viewer, *m_playback, *m_intents, *m_work, this);
+        *m_viewer, *m_playback, *m_intents, *m_work, std::move(dialogs), this);
     new FrameActions(this, *actions, *m_viewer, *m_files, *m_playback, *m_intents, this);
     m_guessing = new GridGuessing(
         *actions, {m_ui.columnsBox, m_ui.rowsBox}, *m_viewer, *m_grid, *m_files, *m_intents, *m_work, this);

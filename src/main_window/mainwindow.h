@@ -11,6 +11,7 @@ class BackgroundWork;
 class DropBalloon;
 class FileDropFilter;
 class FileListModel;
+class ExportDialogs;
 class GridGuessing;
 class InputHold;
 class IntentQueue;
@@ -31,6 +32,8 @@ class MainWindow : public QWidget
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    // The save dialogs are `dialogs` (the system's file dialogs where none is given).
+    explicit MainWindow(std::unique_ptr<ExportDialogs> dialogs, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     [[nodiscard]] const ViewerState &state() const;

@@ -43,14 +43,14 @@ const QString CellFormats = u"PNG､JPEG､WebP"_s;
 } // namespace
 
 ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-    IntentQueue &intents, BackgroundWork &work, QObject *parent)
+    IntentQueue &intents, BackgroundWork &work, std::unique_ptr<ExportDialogs> dialogs, QObject *parent)
     : QObject(parent)
     , m_controls(controls)
     , m_viewer(viewer)
     , m_playback(playback)
     , m_intents(intents)
     , m_work(work)
-    , m_dialogs(std::make_unique<SystemExportDialogs>())
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<SystemExportDialogs>())
 {
     setObjectName(u"viewActions"_s);
     createButtonKeys();
@@ -68,11 +68,6 @@ ViewActions::ViewActions(const ViewControls &controls, ViewerModel &viewer, Play
 }
 
 ViewActions::~ViewActions() = default;
-
-void ViewActions::setDialogs(std::unique_ptr<ExportDialogs> dialogs)
-{
-    m_dialogs = std::move(dialogs);
-}
 
 void ViewActions::createButtonKeys()
 {

@@ -54,12 +54,11 @@ class ViewActions : public QObject
     Q_OBJECT
 
 public:
+    // `dialogs` answer the save dialogs and show the errors: the system's file dialogs where none is given.
     ViewActions(const ViewControls &controls, ViewerModel &viewer, PlaybackModel &playback,
-        IntentQueue &intents, BackgroundWork &work, QObject *parent = nullptr);
+        IntentQueue &intents, BackgroundWork &work, std::unique_ptr<ExportDialogs> dialogs = {},
+        QObject *parent = nullptr);
     ~ViewActions() override;
-
-    // Tests answer the dialogs themselves.
-    void setDialogs(std::unique_ptr<ExportDialogs> dialogs);
 
     void copyCell();
     void saveCell();

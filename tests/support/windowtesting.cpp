@@ -4,9 +4,11 @@
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include "main_window/exportdialogs.h"
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -15,7 +17,12 @@ namespace windowtesting {
 
 std::unique_ptr<MainWindow> showWindow()
 {
-    auto window = std::make_unique<MainWindow>();
+    return showWindow(nullptr);
+}
+
+std::unique_ptr<MainWindow> showWindow(std::unique_ptr<ExportDialogs> dialogs)
+{
+    auto window = std::make_unique<MainWindow>(std::move(dialogs));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qFatal("the main window was not exposed");

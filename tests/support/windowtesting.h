@@ -28,6 +28,8 @@ namespace windowtesting {
 
 // A shown main window, ready for input.
 std::unique_ptr<MainWindow> showWindow();
+// The same with its save dialogs answered by `dialogs`.
+std::unique_ptr<MainWindow> showWindow(std::unique_ptr<ExportDialogs> dialogs);
 
 template<typename Widget>
 Widget *control(const QWidget &window, const char *name)

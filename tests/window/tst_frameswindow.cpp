@@ -54,10 +54,9 @@ private:
 void TestFramesWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_window = showWindow();
     auto dialogs = std::make_unique<FakeDialogs>();
     m_dialogs = dialogs.get();
-    actions()->setDialogs(std::move(dialogs));
+    m_window = showWindow(std::move(dialogs));
 }
 
 void TestFramesWindow::cleanup()

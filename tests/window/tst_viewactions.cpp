@@ -172,12 +172,11 @@ void TestViewActions::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_window = showWindow();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     auto dialogs = std::make_unique<FakeDialogs>();
     m_dialogs = dialogs.get();
-    actions()->setDialogs(std::move(dialogs));
+    m_window = showWindow(std::move(dialogs));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestViewActions::cleanup()
