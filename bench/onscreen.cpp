@@ -203,18 +203,23 @@ Launch launch(XServer &server, const QString &program, const QStringList &argume
 {
     Launch launch;
     Started started(server, program, arguments);
+    qint64 lastLook = 0;
     for (;;) {
         started.checkRunning(u"its picture was shown"_s);
         const bool mapped = !server.mappedWindows().isEmpty();
         if (mapped && launch.mappedMs == 0)
             launch.mappedMs = bench::msSince(started.start());
-        qint64 asked = 0;
-        if (mapped && started.mostShown(colours, &asked) >= ShownPixels) {
-            launch.shownMs = double(asked - started.start()) / 1e6;
-            break;
+        // The windows are looked at when one was mapped or drawn into, as the server tells at once, and
+        // every 50 ms besides should a drawing go untold.
+        if (mapped && (server.takeDrawn() || bench::msSince(lastLook) >= 50)) {
+            lastLook = bench::nowNs();
+            qint64 asked = 0;
+            if (started.mostShown(colours, &asked) >= ShownPixels) {
+                launch.shownMs = double(asked - started.start()) / 1e6;
+                break;
+            }
         }
-        // Until a window is mapped, the server's notice ends the wait; after, it is the next grab.
-        server.waitForNotice(mapped ? 1 : 20);
+        server.waitForNotice(10);
     }
     if (wait == Wait::ShownAndIdle)
         started.waitUntilIdle();

@@ -6,13 +6,33 @@
 #include <QStandardPaths>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The DAMAGE extension's requests, sent by hand: its library's headers are not needed for two requests.
+xcb_extension_t damageExtension {"DAMAGE", 0};
+
+template<typename Request>
+unsigned int sendDamageRequest(
+    xcb_connection_t *connection, std::uint8_t opcode, bool withReply, Request &request)
+{
+    iovec parts[3]; // xcb uses the two before the request
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    const xcb_protocol_request_t header {1, &damageExtension, opcode, std::uint8_t(withReply ? 0 : 1)};
+    return xcb_send_request(connection, withReply ? 0 : XCB_REQUEST_CHECKED, parts + 2, &header);
+}
+
+} // namespace
 
 bool XServer::available()
 {
@@ -44,10 +64,42 @@ XServer::XServer()
     m_root = screen->root;
     if (screen->root_depth != 24)
         bench::fail(u"the X server's screen is %1 bits deep, not 24"_s.arg(screen->root_depth));
-    // Every window mapped on the root, i.e. every top-level window: there is no window manager to reparent.
+    // Every window created and mapped on the root, i.e. every top-level window: there is no window manager
+    // to reparent them.
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &damageExtension);
+    if (!damage || !damage->present)
+        bench::fail(u"the X server has no DAMAGE extension"_s);
+    m_damageNotify = damage->first_event;
+    struct
+    {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint32_t clientMajor, clientMinor;
+    } version {};
+    version.clientMajor = 1;
+    version.clientMinor = 1;
+    std::free(xcb_wait_for_reply(m_connection, sendDamageRequest(m_connection, 0, true, version), nullptr));
+}
+
+void XServer::watchDrawing(std::uint32_t window)
+{
+    // Reported as rectangles: a notice for every drawing, with nothing to acknowledge.
+    struct
+    {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint32_t damage, drawable;
+        std::uint8_t level, pad[3];
+    } create {};
+    create.damage = xcb_generate_id(m_connection);
+    create.drawable = window;
+    create.level = 0; // XDamageReportRawRectangles
+    // A window gone already is no failure: its error is dropped.
+    xcb_discard_reply(m_connection, sendDamageRequest(m_connection, 1, false, create));
+    xcb_flush(m_connection);
 }
 
 XServer::~XServer()
@@ -74,11 +126,21 @@ QProcessEnvironment XServer::environment() const
 void XServer::readNotices()
 {
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-        switch (event->response_type & ~0x80) {
+        const std::uint8_t type = event->response_type & ~0x80;
+        if (type == m_damageNotify)
+            m_drawn = true;
+        switch (type) {
+        case XCB_CREATE_NOTIFY: {
+            const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            if (created->parent == m_root)
+                watchDrawing(created->window);
+            break;
+        }
         case XCB_MAP_NOTIFY: {
             const auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
             if (mapped->event == m_root && !m_mapped.contains(mapped->window))
                 m_mapped.append(mapped->window);
+            m_drawn = true;
             break;
         }
         case XCB_UNMAP_NOTIFY:
@@ -100,6 +162,12 @@ const QList<std::uint32_t> &XServer::mappedWindows()
 {
     readNotices();
     return m_mapped;
+}
+
+bool XServer::takeDrawn()
+{
+    readNotices();
+    return std::exchange(m_drawn, false);
 }
 
 void XServer::waitForNotice(int ms)

@@ -12,8 +12,8 @@
 struct xcb_connection_t;
 
 // An X server of the benchmark's own (Xvfb, no window manager) on which programs are started side by side
-// with their peers, and a connection to it that sees every top-level window mapped and can read what a
-// window shows.
+// with their peers, and a connection to it that is told of every top-level window mapped and of every
+// drawing into one (the X DAMAGE extension), and can read what a window shows.
 class XServer
 {
 public:
@@ -32,7 +32,9 @@ public:
 
     // Reads the notices of windows mapped and unmapped so far; the top-level windows now mapped.
     [[nodiscard]] const QList<std::uint32_t> &mappedWindows();
-    // Waits at most `ms` for the server to tell of a window mapped or unmapped.
+    // Whether a window has been mapped or drawn into since the last call.
+    [[nodiscard]] bool takeDrawn();
+    // Waits at most `ms` for the server to tell of a window mapped, unmapped or drawn into.
     void waitForNotice(int ms);
 
     // What the window shows, as 32-bit 0xffRRGGBB pixels; a null picture when the window is gone.
@@ -42,11 +44,14 @@ public:
 
 private:
     void readNotices();
+    void watchDrawing(std::uint32_t window);
 
     QTemporaryDir m_runtime;
     QProcess m_server;
     QString m_display;
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
+    std::uint8_t m_damageNotify = 0; // the event the DAMAGE extension tells a drawing with
     QList<std::uint32_t> m_mapped;
+    bool m_drawn = false;
 };
