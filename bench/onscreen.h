@@ -40,9 +40,10 @@ struct Launch
 enum class Wait { Shown, ShownAndIdle };
 
 // Starts `program` with `arguments` on the server and returns once one of its windows shows the picture
-// (or, with ShownAndIdle, once after that the process has used no processor for 300 ms), then ends it.
-// The times are taken from just before the process is started. Stops the benchmark when the program ends
-// or shows nothing within a minute.
+// (or, with ShownAndIdle, once after that the process has used at most a clock tick of processor time in
+// 300 ms), then ends it. The windows are read whenever the server tells of one mapped or drawn into. The
+// times are taken from just before the process is started. Stops the benchmark when the program ends or
+// shows nothing within a minute.
 [[nodiscard]] Launch launch(XServer &server, const QString &program, const QStringList &arguments,
     const PictureColours &colours, Wait wait);
 

@@ -108,7 +108,7 @@ QList<bench::Row> startToPictureAgainstPeers(const inputs::Files &files)
         rows.append(bench::skippedRow(burst, u"≤ 1.00"_s, *reason));
     } else {
         XServer server;
-        const Pairs pairs = launchPairs(server, u"sxiv"_s, files.burst, 21, Wait::Shown);
+        const Pairs pairs = launchPairs(server, u"sxiv"_s, files.burst, 31, Wait::Shown);
         noteMapped(u"start, 640×480 burst"_s, u"sxiv"_s, pairs);
         rows.append(bench::ratioRow(burst, Pairs::of(pairs.own, &Launch::shownMs),
             Pairs::of(pairs.peer, &Launch::shownMs), 1.0, bench::formatMs));
