@@ -43,6 +43,16 @@ namespace figures {
 // reader decoding that file.
 [[nodiscard]] QList<bench::Row> fileStepOntoReadAhead(const inputs::Files &files);
 
+// The figures against other image viewers, on an X server of the benchmark's own (Xvfb), each program
+// started as a user starts it, with the file on its command line, and watched from outside the same way:
+// skipped with a note when Xvfb or the other viewer is not installed.
+//
+// Peak resident memory of Sorvane showing the 24 MP picture, once it is idle, against feh showing it.
+[[nodiscard]] QList<bench::Row> peakMemoryAgainstFeh(const inputs::Files &files);
+// From the start of the process to the picture on screen (for Sorvane, its first cell): the 640 x 480
+// burst against sxiv, and, for information, the 24 MP picture against feh.
+[[nodiscard]] QList<bench::Row> startToPictureAgainstPeers(const inputs::Files &files);
+
 // The measurements taken in a process of their own: `arguments` are the mode and its file. Returns the
 // exit code of the child.
 [[nodiscard]] int runChild(const QStringList &arguments);
