@@ -82,6 +82,8 @@ private:
     {
         PictureSource::Request request;
         int previewed = -1; // the entry whose first cell is on screen
+        cellforesight::Target shown; // the cell of it on screen
+        cellforesight::Target wanted; // where the intents held behind the reading will have gone
         bool progressShown = false;
         OnFound onFound;
         std::function<void()> resume;
@@ -114,6 +116,7 @@ private:
     void stampsChecked(bool unchanged);
     void endStep(const PictureSource::Result &found);
     void restoreScreen();
+    void foreseeCell();
 
     // The read-ahead.
     [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
