@@ -27,14 +27,16 @@ class CounterPaint : public QObject
 {
 public:
     CounterPaint(MainWindow &window, QString counter, QSize cell)
-        : m_view(cellView(window))
+        : m_window(window)
+        , m_view(cellView(window))
         , m_label(control<QLabel>(window, "labelPicNum"))
         , m_counter(std::move(counter))
         , m_cell(cell)
     {
         m_view->installEventFilter(this);
     }
-    [[nodiscard]] bool painted() const { return m_painted; }
+    // Whether the cell was painted before the whole picture was there: the record still on the first.
+    [[nodiscard]] bool early() const { return m_early; }
     double waitFrom(qint64 start)
     {
         while (!m_painted) {
@@ -48,17 +50,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && m_label->text() == m_counter && m_view->cell().size() == m_cell)
+        if (!m_painted && event->type() == QEvent::Paint && m_label->text() == m_counter
+            && m_view->cell().size() == m_cell) {
             m_painted = true;
+            m_early = m_window.state().PicNum == 0;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    const MainWindow &m_window;
     CellView *m_view;
     QLabel *m_label;
     QString m_counter;
     QSize m_cell;
     bool m_painted = false;
+    bool m_early = false;
 };
 
 } // namespace
@@ -76,6 +83,7 @@ QList<bench::Row> stepDuringRead(const inputs::Files &files)
     windowdriving::showAndWait(&window);
     auto *next = control<QPushButton>(window, "BtnNEXT");
     std::vector<double> steps, decodes;
+    int early = 0;
     QImage decoded;
     for (int i = 0; i < Warmups + Runs; ++i) {
         double step = 0, decode = 0;
@@ -102,6 +110,7 @@ QList<bench::Row> stepDuringRead(const inputs::Files &files)
             for (int click = 0; click < 5; ++click)
                 QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(), 0);
             step = fifthPainted.waitFrom(start);
+            early += i >= Warmups && fifthPainted.early() ? 1 : 0;
             if (!settle(window, 120000))
                 bench::fail(u"the window did not settle within two minutes"_s);
             if (window.state().PicNum != 5)
@@ -119,6 +128,7 @@ QList<bench::Row> stepDuringRead(const inputs::Files &files)
             decodes.push_back(decode);
         }
     }
+    qInfo("step to cell 5: painted before the whole picture in %d of %d runs", early, Runs);
     return {bench::ratioRow(
         u"1 first cell shown → step to cell 5 painted, 24 MP JPEG 4×4, vs clipped decode of the cell"_s,
         steps, decodes, 1.5, bench::formatMs)};

@@ -24,11 +24,10 @@ QWidget *InputForesight::controlAt(QObject *receiver, const QEvent &event) const
 Foreseen::Kind InputForesight::stepOf(QWidget *control) const
 {
     for (QWidget *widget = control; widget && widget != &m_window; widget = widget->parentWidget()) {
-        if (widget == m_nextCell || widget == m_previousCell) {
-            if (!widget->isEnabled())
-                return Foreseen::Kind::Nothing; // a disabled button ignores its click
+        // Disabled now, before the first file is taken, but not once the file read has been: the steps
+        // are followed only while it will be.
+        if (widget == m_nextCell || widget == m_previousCell)
             return widget == m_nextCell ? Foreseen::Kind::NextCell : Foreseen::Kind::PreviousCell;
-        }
     }
     return Foreseen::Kind::Unknown;
 }

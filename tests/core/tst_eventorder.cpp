@@ -79,12 +79,11 @@ struct Window
 
     void click(void (Window::*button)())
     {
-        // A click on a cell button is a cell step, or nothing while the button is disabled.
+        // A click on a cell button is a cell step: the button is enabled once the file read is taken.
         const Foreseen::Kind step = button == &Window::nextCell ? Foreseen::Kind::NextCell
             : button == &Window::previousCell                   ? Foreseen::Kind::PreviousCell
                                                                 : Foreseen::Kind::Unknown;
-        const bool nothing = step != Foreseen::Kind::Unknown && !buttonsEnabled();
-        input([this, button] { (this->*button)(); }, {nothing ? Foreseen::Kind::Nothing : step, {}});
+        input([this, button] { (this->*button)(); }, {step, {}});
     }
     void nextCell()
     {
