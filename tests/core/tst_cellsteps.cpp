@@ -67,7 +67,8 @@ void TestCellSteps::foresightFollowsTheModels()
     if (playing)
         m.playback.toggle();
     const cellforesight::Start start {m.viewer.columnsText(), m.viewer.rowsText(), playing};
-    static const QStringList texts {u"1"_s, u"2"_s, u"3"_s, u"5"_s, u"0"_s, u""_s, u"x"_s, u"300"_s, u"2.5"_s};
+    static const QStringList texts {
+        u"1"_s, u"2"_s, u"3"_s, u"5"_s, u"0"_s, u""_s, u"x"_s, u"300"_s, u"2.5"_s};
     std::vector<Foreseen> intents;
     for (int i = 0; i < 40; ++i) {
         const int roll = random.bounded(6);
@@ -114,9 +115,8 @@ void TestCellSteps::foresightStopsWhereItCannotSee_data()
         << false << QList {Kind::NextCell, Kind::Unknown, Kind::NextCell, Kind::NextCell} << 1;
     QTest::newRow("a tick while stopped is none") << false << QList {Kind::Tick, Kind::NextCell} << 1;
     QTest::newRow("ticks while playing") << true << QList {Kind::Tick, Kind::Nothing, Kind::Tick} << 2;
-    QTest::newRow("a tick into the next file") << true
-                                               << QList {Kind::PreviousCell, Kind::Tick, Kind::PreviousCell}
-                                               << 15;
+    QTest::newRow("a tick into the next file")
+        << true << QList {Kind::PreviousCell, Kind::Tick, Kind::PreviousCell} << 15;
 }
 
 void TestCellSteps::foresightStopsWhereItCannotSee()

@@ -352,7 +352,7 @@ void TestThreadedPictureSource::workBesideTheReadingFitsTheProcessors()
     QCoreApplication::processEvents(); // whatever the helpers posted last
     QStringList expected = processors < 2 ? QStringList {u"done 0"_s}
         : processors < 3                  ? QStringList {u"cell 0"_s, u"asked 5"_s, u"done 0"_s}
-                                          : QStringList {u"cell 0"_s, u"asked 5"_s, u"small 0"_s, u"done 0"_s};
+                         : QStringList {u"cell 0"_s, u"asked 5"_s, u"small 0"_s, u"done 0"_s};
     QStringList events = told.events;
     if (processors >= 3)
         std::sort(events.begin() + 1, events.end() - 1); // the two beside the whole come in either order
