@@ -131,7 +131,7 @@ QList<bench::Row> stepDuringRead(const inputs::Files &files)
     qInfo("step to cell 5: painted before the whole picture in %d of %d runs", early, Runs);
     return {bench::ratioRow(
         u"1 first cell shown → step to cell 5 painted, 24 MP JPEG 4×4, vs clipped decode of the cell"_s,
-        steps, decodes, 1.5, bench::formatMs)};
+        steps, decodes, 1.3, bench::formatMs)};
 }
 
 } // namespace figures

@@ -31,9 +31,7 @@ FileListModel::FileListModel(
     , m_grid(grid)
     , m_source(source)
     , m_intents(intents)
-{
-    connect(&m_intents, &IntentQueue::queued, this, &FileListModel::foreseeCell);
-}
+{ }
 
 FileListModel::~FileListModel()
 {
@@ -189,7 +187,7 @@ void FileListModel::enter(ReadingState next)
 void FileListModel::beginStep(PictureSource::Request request, OnFound onFound)
 {
     Q_ASSERT(!m_step);
-    m_step = Step {std::move(request), -1, {}, {}, false, std::move(onFound), {}};
+    m_step = Step {std::move(request), -1, false, std::move(onFound), {}};
     m_step->resume = m_intents.wait();
     if (!readAheadServes(m_step->request))
         searchForStep();
@@ -216,18 +214,11 @@ void FileListModel::searchForStep()
         if (!isCurrentReading(token) || index < 0 || index >= m_step->request.files.size())
             return;
         m_step->previewed = index;
-        m_step->shown = m_step->wanted = {*m_step->request.firstCell, 0};
         Q_EMIT statusTextChanged(m_step->request.files.at(index).shownPath);
         m_viewer.showPreview(cell, qint16(index), m_step->request.fileMax);
-        foreseeCell(); // the steps held since the reading began
+        m_stepCells.begin(m_reading.number, index, *m_step->request.firstCell, m_step->request.fileMax);
     };
-    handlers.cell = [this, token](int index, cellforesight::Target at, const QImage &cell) {
-        if (!isCurrentReading(token) || index != m_step->previewed || !(at == m_step->wanted))
-            return;
-        const bool recut = !(at.grid == m_step->shown.grid);
-        m_step->shown = at;
-        m_viewer.showPreviewCell(cell, at, qint16(index), m_step->request.fileMax, recut);
-    };
+    handlers.cell = m_stepCells.arrival();
     handlers.smallPicture = [this, token](int index, const QImage &picture) {
         if (isCurrentReading(token) && m_step->previewed == index)
             m_viewer.showPreviewPicture(picture);
@@ -277,30 +268,16 @@ void FileListModel::stampsChecked(bool unchanged)
 
 void FileListModel::restoreScreen()
 {
+    m_stepCells.end();
     m_viewer.withdrawPreview();
     Q_EMIT statusTextChanged(m_statusText);
-}
-
-// The cell that the steps held behind the reading will show, asked for as they come, while the first
-// cell of the file being read is on screen.
-void FileListModel::foreseeCell()
-{
-    if (m_state != ReadingState::Searching || !m_step || m_step->previewed < 0 || m_reading.number == 0)
-        return;
-    const ViewerState &state = m_viewer.state();
-    const std::optional<cellforesight::Target> target = cellforesight::follow(
-        {m_viewer.columnsText(), m_viewer.rowsText(), state.Playing}, m_intents.foreseen());
-    if (!target || *target == m_step->wanted)
-        return;
-    m_step->wanted = *target;
-    if (!(*target == m_step->shown))
-        m_source.askCell(m_reading.number, m_step->previewed, *target);
 }
 
 void FileListModel::endStep(const PictureSource::Result &found)
 {
     Step step = std::move(*m_step);
     m_step.reset();
+    m_stepCells.end();
     enter(ReadingState::Idle);
     // A preview stands only for the very picture taken; of a file refused or taken without a picture
     // of its own, what the record shows comes back first.

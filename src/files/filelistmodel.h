@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/heldstepcells.h"
 #include "files/picturesource.h"
 #include "files/readingstate.h"
 #include "viewer/viewerstate.h"
@@ -82,8 +83,6 @@ private:
     {
         PictureSource::Request request;
         int previewed = -1; // the entry whose first cell is on screen
-        cellforesight::Target shown; // the cell of it on screen
-        cellforesight::Target wanted; // where the intents held behind the reading will have gone
         bool progressShown = false;
         OnFound onFound;
         std::function<void()> resume;
@@ -116,7 +115,6 @@ private:
     void stampsChecked(bool unchanged);
     void endStep(const PictureSource::Result &found);
     void restoreScreen();
-    void foreseeCell();
 
     // The read-ahead.
     [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
@@ -154,4 +152,5 @@ private:
     std::optional<Step> m_step; // in the states with a step
     std::optional<ReadAhead> m_ahead; // in the states with a read-ahead
     SourceReading m_reading;
+    HeldStepCells m_stepCells {m_viewer, m_intents, m_source}; // while a step's first cell shows
 };
