@@ -45,6 +45,7 @@ private Q_SLOTS:
     void cellOfAStepUndoneIsNotShown();
     void recutDuringTheReadingShowsTheNewGridsCell();
     void cellsStopWithTheReading();
+    void heldTickStepsOnlyWhilePlaying();
 };
 
 void TestCellSteps::foresightFollowsTheModels_data()
@@ -213,6 +214,26 @@ void TestCellSteps::cellsStopWithTheReading()
     m.clearSpies();
     handlers.cell(0, {{4, 4}, 2}, cellAlone(2));
     QVERIFY(m.shown.isEmpty());
+}
+
+void TestCellSteps::heldTickStepsOnlyWhilePlaying()
+{
+    Previewing stopped;
+    stopped.playback.tick();
+    QVERIFY(stopped.source.asks.isEmpty());
+
+    // The reset while playing reads the first file again, whose first cell shows: the tick behind it goes
+    // on to its second cell.
+    HeldModels m;
+    m.drop({L});
+    m.source.finish();
+    m.playback.toggle();
+    m.files.firstFile();
+    QVERIFY(m.source.held.last().request.firstCell);
+    m.source.held.last().handlers.firstCell(0, cellAlone(0));
+    m.playback.tick();
+    QCOMPARE(m.source.asks.size(), 1);
+    QCOMPARE(m.source.asks.last().at.cell, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCellSteps)
