@@ -14,6 +14,9 @@ namespace figures {
 // of the picture is read before the next drop, untimed), against Qt's image reader decoding the same file
 // in the same process.
 [[nodiscard]] QList<bench::Row> dropToFirstCell(const inputs::Files &files);
+// From five clicks on BtnNEXT, made as soon as the first cell of the 24 MP picture is painted after its
+// drop, to cell 5 (the second row's second) painted, against libjpeg-turbo's clipped decode of that cell.
+[[nodiscard]] QList<bench::Row> stepDuringRead(const inputs::Files &files);
 
 // Peak resident memory of a process that shows a cell of the 24 MP picture in the window, and of one that
 // plays through three 24 MP pictures, against a bare Qt Widgets process that decodes the picture and shows

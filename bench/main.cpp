@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
         print(u"Measuring %1 ...\n"_s.arg(QString::fromUtf8(what)));
         rows += figure();
     };
-    measure("1", "drop to first cell", [&] { return figures::dropToFirstCell(files); });
+    measure("1", "drop to first cell",
+        [&] { return figures::dropToFirstCell(files) + figures::stepDuringRead(files); });
     measure("2", "peak memory", [&] { return figures::peakMemory(files); });
     measure("3", "cell steps", [&] { return figures::cellStep(files); });
     measure("4", "playback pacing (5 s)", [&] { return figures::playbackPacing(files); });
