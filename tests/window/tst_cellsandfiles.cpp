@@ -75,6 +75,8 @@ private Q_SLOTS:
     void gridTooLargeIsRefused();
     void fileButtonsAtBothEnds();
     void fileButtonsPassOverNoPictures();
+    void replacedPictureIsFreedOnceTheNextIsShown_data();
+    void replacedPictureIsFreedOnceTheNextIsShown();
     void playbackStopsOnTheFirstCellOfTheFileShown_data();
     void playbackStopsOnTheFirstCellOfTheFileShown();
     void vanishedFileIsTakenAndPreviousPictureShown();
@@ -413,6 +415,35 @@ void TestCellsAndFiles::gridTooLargeIsRefused()
     click("BtnNEXT");
     QCOMPARE(counter("labelPicNum"), u"4/800"_s);
     QCOMPARE(cellView(*m_window)->cell().rect, PictureClip::cellRect(QSize(80, 60), 200, 4, 3));
+}
+
+void TestCellsAndFiles::replacedPictureIsFreedOnceTheNextIsShown_data()
+{
+    QTest::addColumn<bool>("zoomedOut");
+    QTest::newRow("cell at 1:1") << false;
+    QTest::newRow("cell reduced") << true;
+}
+
+// Once the file step has shown the next picture, nothing in the window holds the one it replaced: the
+// thumbnail, the cell view and its reduced cell, the cutter and the file list all let go of it, so that
+// its data is freed (on a thread of the reading's) and the two are never held together beyond the step.
+void TestCellsAndFiles::replacedPictureIsFreedOnceTheNextIsShown()
+{
+    QFETCH(bool, zoomedOut);
+    dropFiles(thumbnail(*m_window), threeFiles());
+    QVERIFY(settle(*m_window));
+    if (zoomedOut) {
+        cellView(*m_window)->zoomOut();
+        QVERIFY(settle(*m_window));
+    }
+    const QImage replaced = cellView(*m_window)->cell().source;
+    QCOMPARE(replaced.size(), QSize(80, 60));
+    QVERIFY(!replaced.isDetached()); // the window holds it too
+
+    click("BtnNextFile");
+    QCOMPARE(counter("labelFileNum"), u"3/3"_s);
+    QVERIFY(cellView(*m_window)->cell().source.cacheKey() != replaced.cacheKey());
+    QTRY_VERIFY2(replaced.isDetached(), "the replaced picture is still held beside the one shown");
 }
 
 void TestCellsAndFiles::fileButtonsAtBothEnds()
