@@ -5,6 +5,7 @@
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QBackingStore>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void dropOfNoPicturesAfterAGoodOneChangesNothing();
     void secondDropReplacesTheList();
     void stepsWrapAround();
+    void stepLeavesTheViewAsAWholePaintShowsIt_data();
+    void stepLeavesTheViewAsAWholePaintShowsIt();
     void resplitKeepsTheCellWhereItStillExists();
     void gridTooLargeIsRefused();
     void fileButtonsAtBothEnds();
@@ -347,6 +350,40 @@ void TestCellsAndFiles::secondDropReplacesTheList()
     QCOMPARE(counter("labelFileNum"), u"1/1"_s);
     QCOMPARE(shownColour(*m_window), cellColour(50)); // 4 x 4 of a 20 x 20 picture: 5 x 5 cells
     QCOMPARE(cellView(*m_window)->innerSize(), QSize(5, 5));
+}
+
+void TestCellsAndFiles::stepLeavesTheViewAsAWholePaintShowsIt_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("counters");
+    QTest::newRow("next cell") << "BtnNEXT"_ba << u"2/16 2/3"_s;
+    QTest::newRow("previous cell") << "BtnPRE"_ba << u"16/16 2/3"_s;
+    QTest::newRow("next file, same cell size") << "BtnNextFile"_ba << u"1/16 3/3"_s;
+    QTest::newRow("reset") << "BtnRESET"_ba << u"1/16 2/3"_s;
+}
+
+// What a step leaves in the window's backing store, where it paints only what changed, is what a whole
+// paint of the cell view shows: the new cell inside, the border around it.
+void TestCellsAndFiles::stepLeavesTheViewAsAWholePaintShowsIt()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, counters);
+    dropFiles(thumbnail(*m_window), threeFiles());
+    QVERIFY(settle(*m_window));
+    click(button.constData());
+    QCOMPARE(counter("labelPicNum") % u' ' % counter("labelFileNum"), counters);
+
+    QCoreApplication::sendPostedEvents(); // the window's update request paints into the backing store
+    QPaintDevice *device = m_window->backingStore()->paintDevice();
+    QVERIFY(device && device->devType() == QInternal::Image);
+    const QImage screen = static_cast<QImage *>(device)->convertToFormat(QImage::Format_RGB32);
+    CellView *view = cellView(*m_window);
+    const qreal ratio = screen.devicePixelRatio();
+    const QRect placed(view->mapTo(m_window.get(), QPoint()) * ratio, view->size() * ratio);
+    const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(whole.size(), placed.size());
+    QCOMPARE(screen.copy(placed), whole);
+    QCOMPARE(whole.pixelColor(whole.rect().center()), shownColour(*m_window));
 }
 
 void TestCellsAndFiles::stepsWrapAround()
