@@ -1,10 +1,11 @@
 // Writes the C++ source that holds the pictures compiled into the program as decoded pixels (see
-// embeddedpictures.h): embedpictures OUTPUT.cpp PICTURE.png...
+// embeddedpictures.h): embedpictures OUTPUT.cpp PICTURE.png... (a file, or one of Qt's resources)
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTextStream>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -22,6 +23,10 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    // Qt's own pictures (":/qt-project.org/...") are among the resources of QtWidgets, which registers
+    // them as it is loaded: the library is used here so that it is.
+    if (!QWidget::staticMetaObject.className())
+        return fail(u"QtWidgets is not there"_s);
     if (argc < 3)
         return fail(u"usage: embedpictures OUTPUT.cpp PICTURE.png..."_s);
     QString source;

@@ -1,7 +1,8 @@
 #include "resources/framestyle.h"
 
+#include "resources/resourcepictures.h"
+
 #include <QGroupBox>
-#include <QImageReader>
 #include <QStyleOption>
 #include <qdrawutil.h>
 
@@ -18,9 +19,7 @@ FrameStyle::FrameStyle()
 {
     if (baseStyle()->name() != u"fusion"_s)
         return;
-    QImageReader reader(u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s, "png");
-    reader.setAutoDetectImageFormat(false);
-    m_groupBoxFrame = QPixmap::fromImage(reader.read());
+    m_groupBoxFrame = QPixmap::fromImage(resourcepictures::image(u"fusion_groupbox"_s));
 }
 
 void FrameStyle::drawPrimitive(
