@@ -3,6 +3,7 @@
 #include "windowtesting.h"
 
 #include "main_window/mainwindow.h"
+#include "viewer/thumbnailview.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace windowtesting;
 
 namespace {
 
@@ -47,7 +49,8 @@ private Q_SLOTS:
     void framesAreFusionsOwn();
 };
 
-// The window at its start reads only its own pictures, which are PNGs: no image plugin is needed.
+// The window's own pictures are compiled in: no image plugin is needed to start it. A file read loads the
+// plugin of its format only, and a PNG, which Qt reads itself, none.
 void TestFrameStyle::windowStartsWithNoImagePlugin()
 {
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
@@ -56,6 +59,22 @@ void TestFrameStyle::windowStartsWithNoImagePlugin()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.grab(); // every frame painted
     QCOMPARE(loadedImagePlugins(), QStringList());
+
+    // The samples, as Qt's writer would load every plugin to write a test's own picture.
+    const QString samples = QStringLiteral(SORVANE_SOURCE_DIR "/samples/");
+    dropFiles(thumbnail(window), {samples + u"clock_2x3.png"_s});
+    QTRY_COMPARE(shownPaths(window.state()), QStringList {samples + u"clock_2x3.png"_s});
+    QTRY_VERIFY(window.isIdle());
+    window.grab();
+    QCOMPARE(loadedImagePlugins(), QStringList());
+
+    dropFiles(thumbnail(window), {samples + u"bouncing_ball_4x4.jpg"_s});
+    QTRY_COMPARE(shownPaths(window.state()), QStringList {samples + u"bouncing_ball_4x4.jpg"_s});
+    QTRY_VERIFY(window.isIdle());
+    window.grab();
+    const QStringList plugins = loadedImagePlugins();
+    QCOMPARE(plugins.size(), 1);
+    QVERIFY2(plugins.first().endsWith(u"/libqjpeg.so"_s), qPrintable(plugins.first()));
 }
 
 void TestFrameStyle::framesAreFusionsOwn_data()
