@@ -5,6 +5,7 @@
 #include "main_window/mainwindow.h"
 #include "viewer/thumbnailview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QStyleFactory>
@@ -16,6 +17,12 @@ using namespace windowtesting;
 namespace {
 
 // The image plugins this process has loaded, from the libraries mapped into it.
+// The threads of this process, from its entries in /proc.
+int threadCount()
+{
+    return int(QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 QStringList loadedImagePlugins()
 {
     QFile maps(u"/proc/self/maps"_s);
@@ -43,22 +50,27 @@ class TestFrameStyle : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // First: any Fusion group box painted in this process loads the plugins.
-    void windowStartsWithNoImagePlugin();
+    // First: any Fusion group box painted in this process loads the plugins and starts the raster
+    // engine's threads.
+    void windowStartsWithNoImagePluginNorThread();
     void framesAreFusionsOwn_data();
     void framesAreFusionsOwn();
 };
 
-// The window's own pictures are compiled in: no image plugin is needed to start it. A file read loads the
+// The window's own pictures are compiled in: no image plugin is needed to start it, and its first paint
+// starts no thread. A file read loads the
 // plugin of its format only, and a PNG, which Qt reads itself, none.
-void TestFrameStyle::windowStartsWithNoImagePlugin()
+void TestFrameStyle::windowStartsWithNoImagePluginNorThread()
 {
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
+    const int threads = threadCount();
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.grab(); // every frame painted
     QCOMPARE(loadedImagePlugins(), QStringList());
+    // Nor is a thread started: not even the raster engine's, for the frames.
+    QCOMPARE(threadCount(), threads);
 
     // The samples, as Qt's writer would load every plugin to write a test's own picture.
     const QString samples = QStringLiteral(SORVANE_SOURCE_DIR "/samples/");
