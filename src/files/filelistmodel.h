@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/heldstepcells.h"
 #include "files/picturesource.h"
 #include "files/readingstate.h"
 #include "viewer/viewerstate.h"
@@ -151,4 +152,5 @@ private:
     std::optional<Step> m_step; // in the states with a step
     std::optional<ReadAhead> m_ahead; // in the states with a read-ahead
     SourceReading m_reading;
+    HeldStepCells m_stepCells {m_viewer, m_intents, m_source}; // while a step's first cell shows
 };
