@@ -262,15 +262,21 @@ AxisGuess GridAxis::guess() const
     // Of the counts that pass, those whose weakest seam is not far below the clearest one's; of those,
     // the one with the most strength. Many faint gutters in the empty parts of small sprites add up, but
     // do not outweigh a few clear seams.
+    // A finer count that passes and nests the clearest one shares its seams, and is not cut into parts
+    // by it (plausible): it competes however much fainter its own seams are.
     double clearest = 0;
+    int clearestCount = 0;
     for (int count = 2; count <= m_maxCount; ++count) {
-        if (plausible(counts, count))
-            clearest = std::max(clearest, counts[size_t(count)].weakest);
+        if (plausible(counts, count) && counts[size_t(count)].weakest > clearest) {
+            clearest = counts[size_t(count)].weakest;
+            clearestCount = count;
+        }
     }
     int chosen = 0;
     for (int count = 2; count <= m_maxCount; ++count) {
         const CountEvidence &evidence = counts[size_t(count)];
-        if (evidence.weakest >= RivalShare * clearest && plausible(counts, count)
+        const bool nestsClearest = clearestCount > 0 && count > clearestCount && nests(clearestCount, count);
+        if ((evidence.weakest >= RivalShare * clearest || nestsClearest) && plausible(counts, count)
             && (chosen == 0 || evidence.strength >= counts[size_t(chosen)].strength))
             chosen = count;
     }

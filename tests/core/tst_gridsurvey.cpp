@@ -39,8 +39,8 @@ void TestGridSurvey::neverWrongAndMostlyRight()
                          .arg(guess.rows);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // 59 of them today; a rule broken loses several.
-    QVERIFY2(right >= 56, qPrintable(QString::number(right)));
+    // 61 of them today; a rule broken loses several.
+    QVERIFY2(right >= 58, qPrintable(QString::number(right)));
 }
 
 void TestGridSurvey::rightOrUnsure_data()
@@ -117,6 +117,9 @@ void TestGridSurvey::rightOrUnsure_data()
     // the cells do not look unlike): a soft sky, an enlarged sheet, thumbnails of 32 x 24.
     for (quint32 seed : {7u, 15u, 103u})
         QTest::addRow("survey seed %u, runs alike", seed) << surveySample(seed).recipe << true;
+    // A finer count that nests the one with the clearest seams, whose own seams are fainter: found.
+    for (quint32 seed : {16u, 60u, 178u})
+        QTest::addRow("survey seed %u, nesting the clearest", seed) << surveySample(seed).recipe << true;
     // Evidence short of sure: a count this weak would be a wrong one.
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.
