@@ -282,14 +282,15 @@ void TestFrames::toggleReadsTheFileAgainOnlyWhenNeeded()
     m.clearSpies();
     const qsizetype before = m.source.searches.size();
     m.files.showFramesAsCells(true);
-    // Then the read-ahead from it, with the frames too.
-    QCOMPARE(m.source.searches.size(), before + 2);
+    // Then the read-ahead from it, both ways, with the frames too.
+    QCOMPARE(m.source.searches.size(), before + 3);
     const PictureSource::Request &again = m.source.searches.at(before);
     QVERIFY(again.frames);
     QCOMPARE(again.direction, PictureSource::Direction::Current);
     QCOMPARE(m.source.answers.at(before).reads.size(), 1);
     QCOMPARE(m.source.answers.at(before).reads.first().nativePath, pathOf(1));
-    QCOMPARE(m.loader.loads, (QList<QByteArray> {pathOf(1), pathOf(2)}));
+    QCOMPARE(m.loader.loads, (QList<QByteArray> {pathOf(1), pathOf(2), pathOf(0)}));
+    QVERIFY(m.source.searches.at(before + 1).frames);
     QVERIFY(m.source.searches.last().frames);
     QCOMPARE(m.screen(), u"f1c2 3/4 2/3"_s);
     // Read with them: off and on again cut what is held.
@@ -345,8 +346,9 @@ void TestFrames::fileReadAheadWithoutFramesIsReadAgain()
     // The file shown is read again with its frames, and the file read ahead without them let go of.
     m.files.showFramesAsCells(true);
     QVERIFY(m.source.released.mid(released).contains(modelfixture::gridPicture(1)));
-    QVERIFY(m.source.searches.last().frames);
-    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
+    const PictureSource::Request &ahead = m.source.searches.at(m.source.searches.size() - 2);
+    QVERIFY(ahead.frames);
+    QCOMPARE(ahead.direction, PictureSource::Direction::Forward);
     QCOMPARE(m.screen(), u"f0c0 1/2 1/2"_s);
     m.playback.toggle();
     m.playback.tick();

@@ -229,13 +229,16 @@ void TestReadingOrder::ticksWaitingForAFileCollapseIntoOne()
 
 void TestReadingOrder::firstCellShowsUntilTheFileIsTaken()
 {
-    // A step back searches for itself (the read-ahead goes forward), with the first cell first.
+    // A step back that comes while the next file is read ahead, before the previous one is: it searches for
+    // itself, with the first cell first.
     HeldModels m;
     m.drop({L, L});
     m.source.finish();
     m.files.showNextFile();
-    answerAll(m);
+    m.source.finish(); // the read-ahead that serves the step; then the one forward from the file taken
     QCOMPARE(m.state().FileNum, 1);
+    QCOMPARE(m.source.held.size(), 1);
+    QCOMPARE(m.source.held.first().request.direction, PictureSource::Direction::Forward);
     m.viewer.nextCell();
     m.clearSpies();
 
@@ -346,11 +349,13 @@ void TestReadingOrder::playbackReadsTheNextFileAhead()
     Models m;
     m.setGridTexts(u"2"_s, u"2"_s);
     m.drop({L, I, L}, 2, 2);
-    // Read as soon as the file is shown, with no cell of its own: it is not shown until its tick.
-    QCOMPARE(m.source.searches.size(), 2);
-    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
-    QCOMPARE(m.source.searches.last().fileNum, 0);
-    QVERIFY(!m.source.searches.last().firstCell);
+    // Read as soon as the file is shown, with no cell of its own: it is not shown until its tick. Then the
+    // previous one, of which there is none.
+    QCOMPARE(m.source.searches.size(), 3);
+    QCOMPARE(m.source.searches.at(1).direction, PictureSource::Direction::Forward);
+    QCOMPARE(m.source.searches.at(1).fileNum, 0);
+    QVERIFY(!m.source.searches.at(1).firstCell);
+    QCOMPARE(m.source.searches.at(2).direction, PictureSource::Direction::Backward);
     QCOMPARE(m.loader.loads, (QList<QByteArray> {"f0", "f1", "f2"}));
     m.source.searches.clear();
     m.clearSpies();
@@ -363,10 +368,12 @@ void TestReadingOrder::playbackReadsTheNextFileAhead()
         m.playback.tick();
     QCOMPARE(m.screen(), u"f2c0 1/4 3/3"_s);
     QCOMPARE(m.source.checks, 1);
-    // Nothing was read at the tick; the read-ahead from the new file has found nothing more to read.
+    // Nothing was read at the tick; the read-ahead from the new file has found nothing more to read, and
+    // while playing it reads the next file only.
     QCOMPARE(m.loader.loads, QList<QByteArray>());
     QCOMPARE(m.source.searches.size(), 1);
     QCOMPARE(m.source.searches.last().fileNum, 2);
+    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
 }
 
 void TestReadingOrder::dropWhilePlayingPlaysOnInTheNewList()
@@ -422,7 +429,7 @@ void TestReadingOrder::stopKeepsTheFileReadAhead()
     QCOMPARE(m.source.releases, released);
     m.loader.loads.clear();
     m.files.showNextFile(); // served by the read-ahead, which stopping does not end
-    QCOMPARE(m.loader.loads, QList<QByteArray>());
+    QCOMPARE(m.loader.loads, QList<QByteArray> {"f0"}); // only the previous file, read ahead from the new one
     QCOMPARE(m.source.checks, 1);
     QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
 }
