@@ -207,7 +207,7 @@ void FileListModel::beginStep(PictureSource::Request request, OnFound onFound)
 
 void FileListModel::searchForStep()
 {
-    // At most the picture shown and the one being read: a read-ahead that this search makes useless goes.
+    // At most the picture shown and the one being read: the neighbours, which this search makes useless, go.
     dropReadAhead();
     enter(ReadingState::Searching);
     const quint64 token = beginSourceReading();
