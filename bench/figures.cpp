@@ -251,7 +251,7 @@ QList<bench::Row> dropToFirstCell(const inputs::Files &files)
 QList<bench::Row> peakMemory(const inputs::Files &files)
 {
     constexpr int Runs = 5;
-    std::vector<double> viewing, playing, bare;
+    std::vector<double> viewing, playing, stepping, bare;
     const auto peak = [](const QStringList &arguments) {
         return bench::runChild(QStringList {u"--child"_s} + arguments).value(u"peak_kib"_s).toDouble();
     };
@@ -259,6 +259,7 @@ QList<bench::Row> peakMemory(const inputs::Files &files)
         viewing.push_back(peak({u"memory-window"_s, files.photo}));
         bare.push_back(peak({u"memory-bare"_s, files.photo}));
         playing.push_back(peak(QStringList {u"memory-playback"_s} + files.photos));
+        stepping.push_back(peak(QStringList {u"memory-stepping"_s} + files.photos));
     }
     return {
         ratioRow(u"2 peak memory, 24 MP JPEG in the window, vs decode + show"_s, viewing, bare, 0.85,
@@ -267,6 +268,8 @@ QList<bench::Row> peakMemory(const inputs::Files &files)
             bench::formatMiB),
         ratioRow(u"2 peak memory, playing through three 24 MP JPEGs, vs viewing one in the window"_s, playing,
             viewing, 2.0, bench::formatMiB),
+        ratioRow(u"2 peak memory, Ctrl+Page Down through three 24 MP JPEGs, vs viewing one in the window"_s,
+            stepping, viewing, 2.0, bench::formatMiB),
     };
 }
 
@@ -485,6 +488,9 @@ int runChild(const QStringList &arguments)
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
+    if (mode
+        == u"memory-stepping") // memory-stepping FILE...: Ctrl+Page Down to the last, both neighbours read
+        return runSteppingMemoryChild(arguments.mid(1));
     if (mode == u"one-processor") // one-processor FILE CELLS: the whole picture shown, cut CELLS x CELLS
         return runOneProcessorChild(path, arguments.value(2).toInt());
     if (mode == u"memory-bare") {

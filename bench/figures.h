@@ -40,8 +40,11 @@ namespace figures {
 
 // From Ctrl+Page Down onto the second of two 24 MP pictures, once the first is shown and the second has
 // been read ahead, to the window settled with the new picture's first cell painted, against Qt's image
-// reader decoding that file.
+// reader decoding that file; and from Ctrl+Page Up back onto the first, read ahead backward.
 [[nodiscard]] QList<bench::Row> fileStepOntoReadAhead(const inputs::Files &files);
+// The child of figure 2 that steps through `files` with Ctrl+Page Down, giving the file list time to read
+// both neighbours ahead of each file shown: its peak resident memory.
+[[nodiscard]] int runSteppingMemoryChild(const QStringList &files);
 
 // The measurements taken in a process of their own: `arguments` are the mode and its file. Returns the
 // exit code of the child.

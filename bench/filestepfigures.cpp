@@ -106,4 +106,22 @@ QList<bench::Row> fileStepOntoReadAhead(const inputs::Files &files)
     };
 }
 
+int runSteppingMemoryChild(const QStringList &files)
+{
+    MainWindow window;
+    windowdriving::showAndWait(&window);
+    windowdriving::FileDrag(thumbnail(window), files).drop();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(&window, Qt::Key_PageDown, Qt::ControlModifier);
+        if (!settle(window, 120000))
+            bench::fail(u"the window did not settle within two minutes"_s);
+        idleFor(1500); // the next file and the previous one read ahead
+    }
+    if (window.state().FileNum != files.size() - 1)
+        bench::fail(u"Ctrl+Page Down did not reach the last file"_s);
+    bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
+    return 0;
+}
+
 } // namespace figures
