@@ -144,9 +144,22 @@ QString formatMiB(double kib)
 
 namespace {
 
-QStringList cells(const Row &row)
+QString result(const Row &row, const QString &fail)
 {
-    return {row.figure, row.measured, row.baseline, row.ratio, row.target, row.pass ? u"pass"_s : u"FAIL"_s,
+    switch (row.judgement) {
+    case Row::Judgement::Target:
+        return row.pass ? u"pass"_s : fail;
+    case Row::Judgement::Informational:
+        return u"—"_s;
+    case Row::Judgement::Skipped:
+        return u"skipped"_s;
+    }
+    return fail;
+}
+
+QStringList cells(const Row &row, const QString &fail = u"FAIL"_s)
+{
+    return {row.figure, row.measured, row.baseline, row.ratio, row.target, result(row, fail),
         QString::number(row.runs)};
 }
 
@@ -183,11 +196,16 @@ QString markdownTable(const QList<Row> &rows)
         text += i == 0 ? u"---|"_s : u"--:|"_s;
     text += u'\n';
     for (const Row &row : rows) {
-        QStringList line = cells(row);
-        line[5] = row.pass ? u"pass"_s : u"**FAIL**"_s;
+        const QStringList line = cells(row, u"**FAIL**"_s);
         text += u"| "_s + line.join(u" | "_s) + u" |\n"_s;
     }
     return text;
+}
+
+Row skippedRow(const QString &figure, const QString &target, const QString &reason)
+{
+    note(u"%1: skipped, %2"_s.arg(figure, reason));
+    return {figure, u"—"_s, u"—"_s, u"—"_s, target, true, 0, Row::Judgement::Skipped};
 }
 
 void fail(const QString &message)

@@ -49,9 +49,12 @@ void note(const QString &text);
 // The machine the figures were taken on: CPU model, cores, memory, system, Qt, compiler.
 [[nodiscard]] QStringList machineDescription();
 
-// One line of the result table.
+// One line of the result table. Only a row judged against its target can miss it: an informational row
+// has no target, and a skipped one (its baseline program is not installed) was not measured.
 struct Row
 {
+    enum class Judgement { Target, Informational, Skipped };
+
     QString figure;
     QString measured;
     QString baseline;
@@ -59,7 +62,13 @@ struct Row
     QString target;
     bool pass = false;
     int runs = 0;
+    Judgement judgement = Judgement::Target;
+
+    [[nodiscard]] bool misses() const { return judgement == Judgement::Target && !pass; }
 };
+
+// The row of a figure that was not measured, with the reason in the notes.
+[[nodiscard]] Row skippedRow(const QString &figure, const QString &target, const QString &reason);
 
 [[nodiscard]] QString formatMs(double ms);
 [[nodiscard]] QString formatRatio(double ratio);

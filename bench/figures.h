@@ -14,6 +14,9 @@ namespace figures {
 // of the picture is read before the next drop, untimed), against Qt's image reader decoding the same file
 // in the same process.
 [[nodiscard]] QList<bench::Row> dropToFirstCell(const inputs::Files &files);
+// From five clicks on BtnNEXT, made as soon as the first cell of the 24 MP picture is painted after its
+// drop, to cell 5 (the second row's second) painted, against libjpeg-turbo's clipped decode of that cell.
+[[nodiscard]] QList<bench::Row> stepDuringRead(const inputs::Files &files);
 
 // Peak resident memory of a process that shows a cell of the 24 MP picture in the window, and of one that
 // plays through three 24 MP pictures, against a bare Qt Widgets process that decodes the picture and shows
@@ -45,6 +48,16 @@ namespace figures {
 // The child of figure 2 that steps through `files` with Ctrl+Page Down, giving the file list time to read
 // both neighbours ahead of each file shown: its peak resident memory.
 [[nodiscard]] int runSteppingMemoryChild(const QStringList &files);
+
+// The figures against other image viewers, on an X server of the benchmark's own (Xvfb), each program
+// started as a user starts it, with the file on its command line, and watched from outside the same way:
+// skipped with a note when Xvfb or the other viewer is not installed.
+//
+// Peak resident memory of Sorvane showing the 24 MP picture, once it is idle, against feh showing it.
+[[nodiscard]] QList<bench::Row> peakMemoryAgainstFeh(const inputs::Files &files);
+// From the start of the process to the picture on screen (for Sorvane, its first cell): the 640 x 480
+// burst against sxiv, and, for information, the 24 MP picture against feh.
+[[nodiscard]] QList<bench::Row> startToPictureAgainstPeers(const inputs::Files &files);
 
 // The measurements taken in a process of their own: `arguments` are the mode and its file. Returns the
 // exit code of the child.

@@ -42,14 +42,14 @@ int main(int argc, char *argv[])
         return figures::runChild(arguments.mid(2));
 
     QString markdownPath;
-    QStringList only {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s};
+    QStringList only {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s};
     for (qsizetype i = 1; i < arguments.size(); i += 2) {
         if (arguments.at(i) == u"--markdown" && i + 1 < arguments.size())
             markdownPath = arguments.at(i + 1);
         else if (arguments.at(i) == u"--only" && i + 1 < arguments.size())
             only = arguments.at(i + 1).split(u',');
         else
-            bench::fail(u"usage: sorvane_bench [--markdown FILE] [--only 1,2,3,4,5,6,7]"_s);
+            bench::fail(u"usage: sorvane_bench [--markdown FILE] [--only 1,2,3,4,5,6,7,8,9]"_s);
     }
 
     const QStringList machine = bench::machineDescription();
@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
         print(u"Measuring %1 ...\n"_s.arg(QString::fromUtf8(what)));
         rows += figure();
     };
-    measure("1", "drop to first cell", [&] { return figures::dropToFirstCell(files); });
+    measure("1", "drop to first cell",
+        [&] { return figures::dropToFirstCell(files) + figures::stepDuringRead(files); });
     measure("2", "peak memory", [&] { return figures::peakMemory(files); });
     measure("3", "cell steps", [&] { return figures::cellStep(files); });
     measure("4", "playback pacing (5 s)", [&] { return figures::playbackPacing(files); });
@@ -79,12 +80,15 @@ int main(int argc, char *argv[])
     measure(
         "6", "whole picture on one processor", [&] { return figures::wholePictureOnOneProcessor(files); });
     measure("7", "file step onto a file read ahead", [&] { return figures::fileStepOntoReadAhead(files); });
+    measure("8", "peak memory against feh", [&] { return figures::peakMemoryAgainstFeh(files); });
+    measure("9", "start to picture against sxiv and feh",
+        [&] { return figures::startToPictureAgainstPeers(files); });
 
     print(u"\n"_s + bench::textTable(rows));
     for (const QString &line : bench::notes())
         print(u"- "_s + line + u'\n');
     const bool allPass =
-        std::all_of(rows.begin(), rows.end(), [](const bench::Row &row) { return row.pass; });
+        std::none_of(rows.begin(), rows.end(), [](const bench::Row &row) { return row.misses(); });
 
     if (!markdownPath.isEmpty()) {
         QFile out(markdownPath);

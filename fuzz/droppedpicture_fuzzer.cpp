@@ -4,8 +4,8 @@
 // temporary folder (in memory where /dev/shm is there) and dropped on the thumbnail as a file manager
 // would drop it, so that the bytes go through the picture loader. When the loader takes them, the
 // picture is cut into several grids through the two count boxes, the arrow buttons step through the
-// cells of each grid, and every cell shown is painted. A 1 x 1 picture dropped after each input frees
-// the last one and lets every input start from the same state.
+// cells of each grid, and every cell shown is painted; steps made while it is read show their cells first. A
+// 1 x 1 picture dropped after each input frees the last one and lets every input start from the same state.
 
 #include "windowtesting.h"
 
@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
@@ -198,7 +199,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MainWindow &window = *fuzzing->window;
     writeInput(fuzzing->input, data, size);
     const qint64 before = thumbnail(window)->picture().cacheKey();
-    windowtesting::dropFiles(thumbnail(window), {fuzzing->input});
+    // Steps made while the file is read, as soon as its first cell shows (or none): the window shows their
+    // cell decoded by itself, as the first is. They are stepped back after, on the file taken or on the
+    // blank picture, so that every input starts from the same cell.
+    QTimer stepper;
+    int stepsMade = 0;
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (stepsMade > 0 || window.isIdle() || !cellView(window)->hasCell())
+            return;
+        for (stepsMade = 0; stepsMade < 3; ++stepsMade)
+            control<QPushButton>(window, "BtnNEXT")->click();
+    });
+    stepper.start(0);
+    windowtesting::dragAndDrop(thumbnail(window), fileUrls({fuzzing->input}), Qt::CopyAction);
+    check(windowtesting::settle(window), "the window settles");
+    stepper.stop();
+    for (; stepsMade > 0; --stepsMade)
+        click(control<QPushButton>(window, "BtnPRE"), window, false);
     if (thumbnail(window)->picture().cacheKey() == before) {
         // Passed over as no picture: the window keeps the blank picture and its grid.
         check(

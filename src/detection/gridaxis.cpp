@@ -38,6 +38,13 @@ constexpr double RivalShare = 0.5;
 constexpr double NearMiss = 0.75;
 // Below this, no count of two or more looks like a grid at all.
 constexpr double NoGridScore = 0.45;
+// A sure 1 needs content in every cell of up to this many.
+constexpr int CoarseCounts = 2;
+// Seams count as near a grid only when they stand out this much more than lines halfway between them.
+constexpr double BeyondChance = 1.2;
+// Seams that peak across nearly every line, this much more than lines between them, are a grid's however
+// unlike its cells: unrelated pictures side by side.
+constexpr double PeaksBeyondChance = 2.0;
 // Cells at least this long say whether they look alike.
 constexpr int AlikeCellLength = 16;
 
@@ -68,20 +75,45 @@ GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likene
     , m_cameraCount(cameraCount)
 { }
 
-double GridAxis::seamAt(int seam, int count) const
+double GridAxis::seamAt(int seam, int count, int shift, SeamEvidence::Signs signs) const
 {
     const int length = m_seams.length();
     const int pitch = length / count;
-    const int exact = seam * pitch;
-    double seen = m_seams.at(exact, pitch);
-    const int scaled = int((qint64(seam) * length * 2 + count) / (2 * count));
+    const int exact = seam * pitch + shift;
+    double seen = m_seams.at(exact, pitch, signs);
+    const int scaled = int((qint64(seam) * length * 2 + count) / (2 * count)) + shift;
     // Near both: a resized sheet's seams stay near k · length / count, and the cutter's must not move far.
     for (int line = std::max({scaled - 1, exact - MostOff, 1});
          line <= std::min({scaled + 1, exact + MostOff, length - 1}); ++line) {
         if (line != exact)
-            seen = std::max(seen, OffPlace * m_seams.at(line, pitch));
+            seen = std::max(seen, OffPlace * m_seams.at(line, pitch, signs));
     }
     return seen;
+}
+
+double GridAxis::weakestPeaks(int count) const
+{
+    std::vector<double> seams;
+    for (int seam = 1; seam < count; ++seam)
+        seams.push_back(seamAt(seam, count, 0, SeamEvidence::Signs::Peaks));
+    std::sort(seams.begin(), seams.end());
+    return seams[std::min(seams.size() / SeamsPerFaintOne, seams.size() - 1)];
+}
+
+double GridAxis::weakestBetween(int count, SeamEvidence::Signs signs) const
+{
+    // At several places between the seams, of which one may fall on the seams of another count.
+    const int pitch = m_seams.length() / count;
+    std::vector<double> weakest;
+    for (const int tenths : {3, 4, 5, 6, 7}) {
+        std::vector<double> seams;
+        for (int seam = 0; seam < count - 1; ++seam)
+            seams.push_back(seamAt(seam, count, pitch * tenths / 10, signs));
+        std::sort(seams.begin(), seams.end());
+        weakest.push_back(seams[std::min(seams.size() / SeamsPerFaintOne, seams.size() - 1)]);
+    }
+    std::nth_element(weakest.begin(), weakest.begin() + 2, weakest.end());
+    return weakest[2];
 }
 
 CountEvidence GridAxis::evidence(int count) const
@@ -178,7 +210,9 @@ bool GridAxis::nothingNear(const Counts &counts) const
 {
     for (int count = 2; count <= m_maxCount; ++count) {
         const double weakest = counts[size_t(count)].weakest;
-        if (weakest >= NoGridScore)
+        const double peaks = weakestPeaks(count);
+        if ((weakest >= NoGridScore && weakest >= BeyondChance * weakestBetween(count))
+            || peaks >= std::max(1.0, PeaksBeyondChance * weakestBetween(count, SeamEvidence::Signs::Peaks)))
             return false;
     }
     for (int count = 2; count <= m_maxCount; ++count) {
@@ -192,6 +226,11 @@ bool GridAxis::nothingNear(const Counts &counts) const
             return at(count) <= std::min(DipMost, Dip * around);
         };
         if (dips(m_likeness) || dips(m_profileLikeness))
+            return false;
+    }
+    // Coarse cells that hold nothing could have hidden a seam: a soft sky over a whole row of frames.
+    for (int count = 2; count <= std::min(m_maxCount, CoarseCounts); ++count) {
+        if (m_seams.drawnCells(m_seams.length() / count, count) != count)
             return false;
     }
     return m_contrast >= SeamShows * m_seams.typicalJump();

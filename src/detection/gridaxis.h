@@ -47,7 +47,15 @@ private:
 
     // The evidence for seam k of count cells, at k · floor(length / count) or, a little less, a line or
     // two off it near k · length / count, where a resized sheet has it.
-    [[nodiscard]] double seamAt(int seam, int count) const;
+    [[nodiscard]] double seamAt(int seam, int count, int shift = 0,
+        SeamEvidence::Signs signs = SeamEvidence::Signs::JumpOrGutter) const;
+    // The weakest of count's seams by how many lines peak across them alone, however unlike the cells:
+    // unrelated pictures side by side.
+    [[nodiscard]] double weakestPeaks(int count) const;
+    // The weakest evidence, as for count's seams, of the lines between them (the median of five places
+    // from 0.3 to 0.7 of a cell, of which one may be another count's seam): what chance gives.
+    [[nodiscard]] double weakestBetween(
+        int count, SeamEvidence::Signs signs = SeamEvidence::Signs::JumpOrGutter) const;
     // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts.
     [[nodiscard]] bool plausible(const Counts &counts, int count) const;
     // Whether the cells of the finer count, which nests the coarser, are parts of the coarser one's
@@ -60,8 +68,9 @@ private:
     // with half its strength and weakest seam; or a finer one, not cutting its cells in parts, that passes
     // or nearly passes with half its strength.
     [[nodiscard]] bool rivalled(const Counts &counts, int chosen) const;
-    // Whether no count comes near passing, nor halfway with cells that look alike, and every part of the
-    // axis holds content that could have shown a seam. (Shifted by a few pixels, any smooth picture looks
+    // Whether no count comes near passing beyond what chance gives between its seams, nor shows seams
+    // that peak across every line, nor halfway with cells that look alike; and both halves of the axis
+    // hold content that could have shown a seam. (Shifted by a few pixels, any smooth picture looks
     // alike: small cells say nothing so.) And the picture must change enough from one place to another
     // for a seam between two frames to show: in a soft sky every seam is faint.
     [[nodiscard]] bool nothingNear(const Counts &counts) const;

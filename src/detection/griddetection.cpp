@@ -11,6 +11,8 @@ namespace {
 
 constexpr int MaxColumns = 30;
 constexpr int MaxRows = 20;
+// Frames are seldom longer than this many times their width, or wider: lines of text on a page are.
+constexpr double MostElongated = 8.0;
 
 } // namespace
 
@@ -50,6 +52,10 @@ GridGuess detectGrid(const QImage &picture)
         picture.width(), picture.height(), cameraCount ? ", a camera's 4 x 4 size" : "", columns.count,
         columns.strength, columns.sure ? "sure" : "unsure", rows.count, rows.strength,
         rows.sure ? "sure" : "unsure");
+    const double cellWidth = double(picture.width()) / columns.count;
+    const double cellHeight = double(picture.height()) / rows.count;
+    const bool framelike = std::max(cellWidth / cellHeight, cellHeight / cellWidth) <= MostElongated
+        || (columns.count == 1 && rows.count == 1);
     return {columns.count, rows.count, std::min(confidence(columns), confidence(rows)),
-        columns.sure && rows.sure};
+        columns.sure && rows.sure && framelike};
 }

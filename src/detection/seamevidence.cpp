@@ -142,7 +142,7 @@ double SeamEvidence::foldedGutter(int count) const
     return median(folded) / (boundary + GutterFloor) / FoldedGutterRatio;
 }
 
-double SeamEvidence::at(int boundary, int pitch) const
+double SeamEvidence::at(int boundary, int pitch, Signs signs) const
 {
     const std::vector<float> &jumps = m_profile.jump;
     const float nearby = around(jumps, boundary, pitch) + JumpFloor;
@@ -153,6 +153,8 @@ double SeamEvidence::at(int boundary, int pitch) const
     const double jump = std::max(single, pair);
     const double peaks = m_profile.peaks[size_t(boundary)]
         / (around(m_profile.peaks, boundary, pitch) + PeakFloor) / PeakRatio;
+    if (signs == Signs::Peaks)
+        return peaks;
     const float gutter = std::min(m_profile.spread[size_t(boundary - 1)], m_profile.spread[size_t(boundary)]);
     const double flatness = m_contentSpread / (gutter + GutterFloor) / GutterRatio;
     return std::max({jump, peaks, flatness});

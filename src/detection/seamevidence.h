@@ -11,11 +11,14 @@
 class SeamEvidence
 {
 public:
+    // What a seam may show: a jump across it or a gutter; or only that it peaks across nearly every line.
+    enum class Signs { JumpOrGutter, Peaks };
+
     explicit SeamEvidence(const AxisProfile &profile);
 
     [[nodiscard]] int length() const { return m_length; }
     // The evidence at boundary (1 .. length - 1) for cells of pitch lines.
-    [[nodiscard]] double at(int boundary, int pitch) const;
+    [[nodiscard]] double at(int boundary, int pitch, Signs signs = Signs::JumpOrGutter) const;
     // The gutter evidence of the first and last lines of count cells, each averaged over every cell, so
     // that JPEG noise along a gap between sprites averages out and the gap stays.
     [[nodiscard]] double foldedGutter(int count) const;

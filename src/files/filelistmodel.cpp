@@ -224,7 +224,9 @@ void FileListModel::searchForStep()
         m_step->previewed = index;
         Q_EMIT statusTextChanged(m_step->request.files.at(index).shownPath);
         m_viewer.showPreview(cell, qint16(index), m_step->request.fileMax);
+        m_stepCells.begin(m_reading.number, index, *m_step->request.firstCell, m_step->request.fileMax);
     };
+    handlers.cell = m_stepCells.arrival();
     handlers.smallPicture = [this, token](int index, const QImage &picture) {
         if (isCurrentReading(token) && m_step->previewed == index)
             m_viewer.showPreviewPicture(picture);
@@ -272,6 +274,7 @@ void FileListModel::stampsChecked(Neighbours::Neighbour &served, bool unchanged)
 
 void FileListModel::restoreScreen()
 {
+    m_stepCells.end();
     m_viewer.withdrawPreview();
     Q_EMIT statusTextChanged(m_statusText);
 }
@@ -280,6 +283,7 @@ void FileListModel::endStep(const PictureSource::Result &found)
 {
     Step step = std::move(*m_step);
     m_step.reset();
+    m_stepCells.end();
     enter(ReadingState::Idle);
     // A preview stands only for the very picture taken; of a file refused or taken without a picture
     // of its own, what the record shows comes back first.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/heldstepcells.h"
 #include "files/neighbours.h"
 #include "files/picturesource.h"
 #include "files/readingstate.h"
@@ -145,4 +146,5 @@ private:
     // budget is short.
     PictureSource::Direction m_towards = PictureSource::Direction::Forward;
     SourceReading m_reading;
+    HeldStepCells m_stepCells {m_viewer, m_intents, m_source}; // while a step's first cell shows
 };

@@ -2,6 +2,7 @@
 
 #include "reading/filestamp.h"
 #include "reading/pictureloader.h"
+#include "viewer/cellforesight.h"
 #include "viewer/cellgrid.h"
 #include "viewer/viewerstate.h"
 
@@ -60,6 +61,8 @@ public:
         std::function<void(int index)> reached;
         // Before its whole picture: the first cell of the entry being read, alone, as the cut will show it.
         std::function<void(int index, const QImage &cell)> firstCell;
+        // A cell asked for by askCell(), decoded by itself as the first cell was, before the whole picture.
+        std::function<void(int index, cellforesight::Target at, const QImage &cell)> cell;
         // Then the whole picture at a reduced scale, for the thumbnail.
         std::function<void(int index, const QImage &picture)> smallPicture;
         // The entry whose first cell came is not taken after all: the search goes on past it.
@@ -73,6 +76,17 @@ public:
     virtual quint64 search(Request request, Handlers handlers) = 0;
     // Whether every file still has the stamp it was read with.
     virtual quint64 check(QList<Read> reads, std::function<void(bool unchanged)> done) = 0;
+    // Asks the search under way for another cell of the entry whose first cell came, of the grid given,
+    // decoded by itself as the first cell was: for the steps held behind the reading. It comes through
+    // Handlers::cell unless the entry's whole picture comes first, or the cell is too large a part of the
+    // picture; an ask made before the last one came replaces it. A source that decodes no cells apart
+    // ignores it.
+    virtual void askCell(quint64 reading, int index, cellforesight::Target at)
+    {
+        Q_UNUSED(reading);
+        Q_UNUSED(index);
+        Q_UNUSED(at);
+    }
     // No handler of the reading runs any more; a decode under way ends on its own.
     virtual void cancel(quint64 reading) = 0;
     // Lets go of a picture away from the window's thread: returning a large picture's memory takes

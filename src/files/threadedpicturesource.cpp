@@ -57,15 +57,6 @@ private:
     ThreadedPictureSource *m_source;
 };
 
-// The first cell of one entry on its way: open until the entry's own load has ended, after which nothing
-// of it is posted, so that its refusal or its whole picture always comes after it.
-struct ThreadedPictureSource::Gate
-{
-    std::mutex mutex;
-    bool open = true;
-    bool posted = false;
-};
-
 namespace {
 
 // The progress of a long search: the first notice after this long, then no more often than this.
@@ -107,8 +98,10 @@ ThreadedPictureSource::ThreadedPictureSource(BackgroundWork &work, CancellableLo
 ThreadedPictureSource::~ThreadedPictureSource()
 {
     m_channel->close();
-    for (const Search &search : std::as_const(m_searches))
+    for (const Search &search : std::as_const(m_searches)) {
         search.cancelled->store(true);
+        search.asks->cancel();
+    }
 }
 
 ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
@@ -132,10 +125,11 @@ quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
         qlonglong(request.files.size()), int(request.fileNum), request.firstCell ? ", first cell first" : "",
         request.frames ? ", with its frames" : "");
     BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
-    m_searches.insert(id, {std::move(handlers), cancelled});
+    const auto asks = std::make_shared<AskedCells>();
+    m_searches.insert(id, {std::move(handlers), cancelled, asks});
     m_work.start(BackgroundWork::Kind::Reading,
-        [work = Work {m_channel, id, std::move(cancelled), &m_work, m_releases}, request = std::move(request),
-            load = m_load] { runSearch(work, request, load); });
+        [work = Work {m_channel, id, std::move(cancelled), &m_work, m_releases, asks},
+            request = std::move(request), load = m_load] { runSearch(work, request, load); });
     return id;
 }
 
@@ -145,7 +139,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     QElapsedTimer clock;
     clock.start();
     qint64 lastReached = -ReachedEveryMs;
-    std::shared_ptr<Gate> gate;
+    std::shared_ptr<CellGate> gate;
 
     filesearch::Hooks hooks;
     hooks.reading = [&](int index, const ListedFile &file) {
@@ -164,7 +158,8 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         std::optional<firstcell::Plan> plan = firstcell::plan(file.nativePath, *request.firstCell);
         if (!plan)
             return;
-        gate = std::make_shared<Gate>();
+        gate = std::make_shared<CellGate>();
+        work.asks->enter(index, file.nativePath, *plan, gate);
         // The cell is decoded before the picture, on this thread: beside the whole picture's decode, which
         // fills the processor's caches, it would take half as long again. The reduced picture for the
         // thumbnail, where the picture is large, is decoded beside the whole, on a third processor.
@@ -179,6 +174,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     hooks.read = [&](int index, const PictureLoader::Result &outcome) {
         if (!gate)
             return;
+        work.asks->cancel();
         const std::lock_guard lock(gate->mutex);
         gate->open = false;
         if (gate->posted && outcome.status == PictureLoader::Status::InvalidPicture) {
@@ -204,7 +200,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
 }
 
 bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
-    const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate)
+    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate)
 {
     if (work.cancelled->load())
         return false;
@@ -221,7 +217,7 @@ bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByt
 }
 
 void ThreadedPictureSource::runSmallPicture(const Work &work, int index, const QByteArray &path,
-    const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate)
+    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate)
 {
     if (work.cancelled->load())
         return;
@@ -255,9 +251,23 @@ void ThreadedPictureSource::cancel(quint64 reading)
     if (const auto search = m_searches.constFind(reading); search != m_searches.constEnd()) {
         qCDebug(readingLog, "search %llu cancelled: its decode ends at its next read", reading);
         search->cancelled->store(true);
+        search->asks->cancel();
         m_searches.erase(search);
     }
     m_checks.remove(reading);
+}
+
+void ThreadedPictureSource::askCell(quint64 reading, int index, cellforesight::Target at)
+{
+    // On one processor the whole picture is the only work worth doing, as for the first cell.
+    const auto search = m_searches.constFind(reading);
+    if (search == m_searches.constEnd() || m_work.processors() < 2)
+        return;
+    search->asks->ask(m_work, index, at, search->cancelled,
+        [channel = m_channel, id = reading](int index, cellforesight::Target at, const QImage &cell) {
+            channel->post([id, index, at, cell](
+                              ThreadedPictureSource &source) { source.deliverCell(id, index, at, cell); });
+        });
 }
 
 void ThreadedPictureSource::release(QImage picture)
@@ -289,6 +299,13 @@ void ThreadedPictureSource::deliverFirstCell(quint64 id, int index, const QImage
     const auto search = m_searches.constFind(id);
     if (search != m_searches.constEnd() && search->handlers.firstCell)
         std::function(search->handlers.firstCell)(index, cell);
+}
+
+void ThreadedPictureSource::deliverCell(quint64 id, int index, cellforesight::Target at, const QImage &cell)
+{
+    const auto search = m_searches.constFind(id);
+    if (search != m_searches.constEnd() && search->handlers.cell)
+        std::function(search->handlers.cell)(index, at, cell);
 }
 
 void ThreadedPictureSource::deliverSmallPicture(quint64 id, int index, const QImage &picture)

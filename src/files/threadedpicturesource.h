@@ -1,6 +1,8 @@
 #pragma once
 
 #include "background/backgroundwork.h"
+#include "files/askedcells.h"
+#include "files/cellgate.h"
 #include "files/picturesource.h"
 #include "reading/firstcell.h"
 
@@ -31,6 +33,7 @@ public:
 
     quint64 search(Request request, Handlers handlers) override;
     quint64 check(QList<Read> reads, std::function<void(bool unchanged)> done) override;
+    void askCell(quint64 reading, int index, cellforesight::Target at) override;
     void cancel(quint64 reading) override;
     void release(QImage picture) override;
     void releaseFrames(Frames frames) override;
@@ -40,7 +43,6 @@ public:
 private:
     class Channel;
     class Releases;
-    struct Gate;
     // What a thread of one search holds: the way back, the search's number and whether it was cancelled.
     struct Work
     {
@@ -49,22 +51,25 @@ private:
         std::shared_ptr<std::atomic_bool> cancelled;
         BackgroundWork *owner = nullptr;
         std::shared_ptr<Releases> releases;
+        std::shared_ptr<AskedCells> asks;
     };
     struct Search
     {
         Handlers handlers;
         std::shared_ptr<std::atomic_bool> cancelled;
+        std::shared_ptr<AskedCells> asks;
     };
 
     static void runSearch(const Work &work, const Request &request, const CancellableLoad &load);
     // The first cell decoded and posted; false where it was not (cancelled, refused, or the gate shut).
     static bool runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
-        const std::shared_ptr<Gate> &gate);
+        const std::shared_ptr<CellGate> &gate);
     static void runSmallPicture(const Work &work, int index, const QByteArray &path,
-        const firstcell::Plan &plan, const std::shared_ptr<Gate> &gate);
+        const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate);
 
     void deliverReached(quint64 id, int index);
     void deliverFirstCell(quint64 id, int index, const QImage &cell);
+    void deliverCell(quint64 id, int index, cellforesight::Target at, const QImage &cell);
     void deliverSmallPicture(quint64 id, int index, const QImage &picture);
     void deliverRefused(quint64 id, int index);
     void deliverDone(quint64 id, Result result);

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-void IntentQueue::post(std::function<void()> intent)
+void IntentQueue::post(std::function<void()> intent, Foreseen foreseen)
 {
     if (!holdsBack()) {
         run(intent);
@@ -10,11 +10,12 @@ void IntentQueue::post(std::function<void()> intent)
     }
     if (m_draining && m_running > 0) {
         // Given by the intent that runs now, after it started a reading: the rest of its handling.
-        m_queued.insert(m_queued.begin() + std::ptrdiff_t(m_insertAt++), std::move(intent));
+        m_queued.insert(m_queued.begin() + std::ptrdiff_t(m_insertAt++), {std::move(intent), foreseen});
     } else {
-        m_queued.push_back(std::move(intent));
+        m_queued.push_back({std::move(intent), std::move(foreseen)});
     }
     updateIdle();
+    Q_EMIT queued();
 }
 
 void IntentQueue::postTick(std::function<void()> tick)
@@ -22,6 +23,7 @@ void IntentQueue::postTick(std::function<void()> tick)
     if (holdsBack() || m_tick) {
         m_tick = std::move(tick); // one tick waits at most, as a timer message is made once
         updateIdle();
+        Q_EMIT queued();
         return;
     }
     run(tick);
@@ -33,7 +35,7 @@ void IntentQueue::postNext(std::function<void()> intent)
         run(intent);
         return;
     }
-    m_queued.push_front(std::move(intent));
+    m_queued.push_front({std::move(intent), {}});
     updateIdle();
 }
 
@@ -75,7 +77,7 @@ void IntentQueue::drain()
     while (m_waiting == 0) {
         std::function<void()> next;
         if (!m_queued.empty()) {
-            next = std::move(m_queued.front());
+            next = std::move(m_queued.front().intent);
             m_queued.pop_front();
         } else if (m_tick) {
             next = std::exchange(m_tick, {});
@@ -98,4 +100,15 @@ void IntentQueue::updateIdle()
         return;
     m_idle = idle;
     Q_EMIT idleChanged(idle);
+}
+
+std::vector<Foreseen> IntentQueue::foreseen() const
+{
+    std::vector<Foreseen> all;
+    all.reserve(m_queued.size() + 1);
+    for (const Queued &queued : m_queued)
+        all.push_back(queued.foreseen);
+    if (m_tick)
+        all.push_back({Foreseen::Kind::Tick, {}});
+    return all;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "intents/foreseen.h"
+
 #include <QObject>
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 // The order in which the events of the window reach the rules. The rules are written as if every event
 // were handled to its end, the reading of a file included, before the next one: this queue keeps that
@@ -25,7 +28,8 @@ public:
     // Runs the intent now, when nothing waits; otherwise after everything given before it. An intent given
     // while a queued one runs is part of that one's handling: it runs at once, or, if that one has started
     // a reading meanwhile, right after it, before the intents queued behind.
-    void post(std::function<void()> intent);
+    // `foreseen` says what it will do, where the one who gives it knows (see foreseen()).
+    void post(std::function<void()> intent, Foreseen foreseen = {});
     // A tick of the playback timer.
     void postTick(std::function<void()> tick);
     // The rest of the handling of the intent that waits now, given when its reading ends: it runs before
@@ -40,9 +44,14 @@ public:
     [[nodiscard]] bool holdsBack() const { return m_waiting != 0 || (m_running == 0 && !m_queued.empty()); }
     // Nothing runs, waits or is queued.
     [[nodiscard]] bool isIdle() const { return m_idle; }
+    // What the intents queued will do, in the order they will run (the tick that waits last), as far as
+    // they were foreseen when given.
+    [[nodiscard]] std::vector<Foreseen> foreseen() const;
 
 Q_SIGNALS:
     void idleChanged(bool idle);
+    // An intent was queued behind those that wait.
+    void queued();
 
 private:
     void run(const std::function<void()> &intent);
@@ -50,7 +59,12 @@ private:
     void drain();
     void updateIdle();
 
-    std::deque<std::function<void()>> m_queued;
+    struct Queued
+    {
+        std::function<void()> intent;
+        Foreseen foreseen;
+    };
+    std::deque<Queued> m_queued;
     std::function<void()> m_tick; // the one tick that waits, if any
     int m_running = 0; // intents on the stack
     bool m_draining = false;

@@ -30,10 +30,11 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-InputHold::InputHold(QWidget &window, IntentQueue &queue, QObject *parent)
+InputHold::InputHold(QWidget &window, IntentQueue &queue, InputForesight foresight, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_queue(queue)
+    , m_foresight(std::move(foresight))
 {
     qApp->installEventFilter(this);
 }
@@ -52,8 +53,8 @@ bool InputHold::isForTheWindow(QObject *receiver) const
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_queue.holdsBack() || !isForTheWindow(watched))
-        return false;
+    if (m_foreseeing || !m_queue.holdsBack() || !isForTheWindow(watched))
+        return false; // the foresight's own questions to the controls go through
     if (event->type() == QEvent::ShortcutOverride) {
         // No shortcut now: the key comes as a key press, and its meaning is found when it is delivered.
         event->accept();
@@ -62,7 +63,11 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
     if (!isInput(event->type()) || !event->spontaneous())
         return false;
     const std::shared_ptr<QEvent> held(event->clone());
-    m_queue.post([this, receiver = QPointer<QObject>(watched), held] { deliver(receiver, held.get()); });
+    m_foreseeing = true;
+    const Foreseen foreseen = m_foresight.foresee(watched, *event);
+    m_foreseeing = false;
+    m_queue.post(
+        [this, receiver = QPointer<QObject>(watched), held] { deliver(receiver, held.get()); }, foreseen);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main_window/inputforesight.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -25,7 +27,8 @@ class InputHold : public QObject
     Q_OBJECT
 
 public:
-    InputHold(QWidget &window, IntentQueue &queue, QObject *parent = nullptr);
+    // `foresight` tells the queue what the input held will do, where it can (see intents/foreseen.h).
+    InputHold(QWidget &window, IntentQueue &queue, InputForesight foresight, QObject *parent = nullptr);
     ~InputHold() override;
 
 protected:
@@ -40,4 +43,6 @@ private:
 
     QWidget &m_window;
     IntentQueue &m_queue;
+    InputForesight m_foresight;
+    bool m_foreseeing = false;
 };

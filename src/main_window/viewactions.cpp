@@ -80,6 +80,7 @@ void ViewActions::createButtonKeys()
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         action->setAutoRepeat(repeats);
+        action->setData(QVariant::fromValue<QObject *>(button)); // what the key stands for
         connect(action, &QAction::triggered, button, &QPushButton::click);
         m_controls.window->addAction(action);
     };

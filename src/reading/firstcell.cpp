@@ -54,6 +54,14 @@ bool turnedAsPlanned(QIODevice &device, const Plan &plan)
     return same && device.seek(0);
 }
 
+// The cell is worth a decode of its own where it is a small enough part of the picture.
+bool worthAlone(const Plan &plan)
+{
+    const qint64 pixels = qint64(plan.picture.width()) * plan.picture.height();
+    const qint64 cellPixels = qint64(plan.cell.width()) * plan.cell.height();
+    return !plan.cell.isEmpty() && cellPixels * MinCellsPerPicture <= pixels && cellPixels <= MaxCellPixels;
+}
+
 } // namespace
 
 std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
@@ -74,11 +82,21 @@ std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
     plan.turn = upright::ofExif(header->orientation);
     plan.picture = upright::size(header->size, plan.turn);
     plan.cell = PictureClip::cellRect(plan.picture, grid.columns, grid.rows, 0);
-    const qint64 cellPixels = qint64(plan.cell.width()) * plan.cell.height();
-    if (plan.cell.isEmpty() || cellPixels * MinCellsPerPicture > pixels || cellPixels > MaxCellPixels)
+    if (!worthAlone(plan))
         return std::nullopt;
     if (pixels >= MinPixelsForSmall)
         plan.small = plan.picture.scaled(SmallSide, SmallSide, Qt::KeepAspectRatio).expandedTo({1, 1});
+    return plan;
+}
+
+std::optional<Plan> planCell(const Plan &first, CellGrid grid, int cell)
+{
+    if (grid.columns < 1 || grid.rows < 1 || cell < 0 || cell >= int(grid.columns) * int(grid.rows))
+        return std::nullopt;
+    Plan plan {
+        first.picture, first.turn, PictureClip::cellRect(first.picture, grid.columns, grid.rows, cell), {}};
+    if (!worthAlone(plan))
+        return std::nullopt;
     return plan;
 }
 

@@ -29,7 +29,8 @@ struct Plan
 {
     QSize picture; // upright, as the file's frame header and its Exif orientation give it
     upright::Turn turn; // what the Exif orientation asks for
-    QRect cell; // the rectangle of cell 0 of the grid of the upright picture
+    QRect
+        cell; // the rectangle of the cell (cell 0 unless planCell() says) of the grid of the upright picture
     QSize small; // the upright reduced picture for the thumbnail, or empty where the whole is quick anyway
 };
 
@@ -37,6 +38,9 @@ struct Plan
 // where the file is no such JPEG or the cell is too large a part of the picture to be worth a decode of
 // its own.
 [[nodiscard]] std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid);
+// The plan of another cell of the same file, of the grid given, for a step made while the whole picture
+// is decoded; the same bounds apply. No reduced picture: the first cell's decode asked for it already.
+[[nodiscard]] std::optional<Plan> planCell(const Plan &first, CellGrid grid, int cell);
 
 // The cell of the plan, upright and in the format pictures are held in, once the file has passed the
 // loader's checks; a null picture where it has not, where Qt's reader reads another orientation from the

@@ -7,4 +7,5 @@ struct CellGrid
 {
     qint16 columns = 1;
     qint16 rows = 1;
+    bool operator==(const CellGrid &) const = default;
 };

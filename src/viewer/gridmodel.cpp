@@ -19,12 +19,12 @@ GridModel::GridModel(ViewerModel &viewer, IntentQueue &intents, QObject *parent)
 
 void GridModel::columnsEdited(const QString &text)
 {
-    m_intents.post([this, text] { edited(Axis::Columns, text); });
+    m_intents.post([this, text] { edited(Axis::Columns, text); }, {Foreseen::Kind::ColumnsText, text});
 }
 
 void GridModel::rowsEdited(const QString &text)
 {
-    m_intents.post([this, text] { edited(Axis::Rows, text); });
+    m_intents.post([this, text] { edited(Axis::Rows, text); }, {Foreseen::Kind::RowsText, text});
 }
 
 void GridModel::edited(Axis axis, const QString &text)

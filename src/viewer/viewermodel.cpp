@@ -114,36 +114,46 @@ bool ViewerModel::showCurrentCell()
 
 void ViewerModel::nextCell()
 {
-    m_intents.post([this] {
-        if (m_state.MaxNum < 1)
-            return; // no grid has been cut yet
-        const int next = m_state.PicNum + 1;
-        m_state.PicNum = next >= m_state.MaxNum ? 0 : qint16(next);
-        showCurrentCell();
-    });
+    m_intents.post(
+        [this] {
+            if (m_state.MaxNum < 1)
+                return; // no grid has been cut yet
+            const int next = m_state.PicNum + 1;
+            m_state.PicNum = next >= m_state.MaxNum ? 0 : qint16(next);
+            showCurrentCell();
+        },
+        {Foreseen::Kind::NextCell, {}});
 }
 
 void ViewerModel::previousCell()
 {
-    m_intents.post([this] {
-        if (m_state.MaxNum < 1)
-            return;
-        const int previous = m_state.PicNum - 1;
-        m_state.PicNum = previous < 0 ? qint16(m_state.MaxNum - 1) : qint16(previous);
-        showCurrentCell();
-    });
+    m_intents.post(
+        [this] {
+            if (m_state.MaxNum < 1)
+                return;
+            const int previous = m_state.PicNum - 1;
+            m_state.PicNum = previous < 0 ? qint16(m_state.MaxNum - 1) : qint16(previous);
+            showCurrentCell();
+        },
+        {Foreseen::Kind::PreviousCell, {}});
 }
 
 void ViewerModel::showPreview(const QImage &cell, qint16 fileNum, qint16 fileMax)
 {
-    const std::optional<CellGrid> grid = nextCut();
-    if (!grid)
-        return;
-    const int cells = int(grid->columns) * int(grid->rows);
-    Q_EMIT cellCountChanged(QString::number(cells));
+    if (const std::optional<CellGrid> grid = nextCut())
+        showPreviewCell(cell, {*grid, 0}, fileNum, fileMax, true);
+}
+
+void ViewerModel::showPreviewCell(
+    const QImage &cell, cellforesight::Target at, qint16 fileNum, qint16 fileMax, bool recut)
+{
+    const int cells = int(at.grid.columns) * int(at.grid.rows);
+    if (recut)
+        Q_EMIT cellCountChanged(QString::number(cells));
     Q_EMIT cellShown(Cell {cell, cell.rect()});
-    Q_EMIT countersChanged(counter(1, cells), counter(fileNum + 1, fileMax));
-    Q_EMIT cut();
+    Q_EMIT countersChanged(counter(at.cell + 1, cells), counter(fileNum + 1, fileMax));
+    if (recut)
+        Q_EMIT cut();
 }
 
 void ViewerModel::showPreviewPicture(const QImage &picture)

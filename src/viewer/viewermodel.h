@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/cellforesight.h"
 #include "viewer/cellgrid.h"
 #include "viewer/filecells.h"
 #include "viewer/pictureclip.h"
@@ -56,6 +57,8 @@ public:
     // The texts of the column and the row box, as they stand: every cut reads them anew.
     void setColumnsText(const QString &text) { m_columnsText = text; }
     void setRowsText(const QString &text) { m_rowsText = text; }
+    [[nodiscard]] const QString &columnsText() const { return m_columnsText; }
+    [[nodiscard]] const QString &rowsText() const { return m_rowsText; }
 
     // Takes the frames of an animation as its cells, where they are to be shown (framesAsCells()), and
     // otherwise cuts the picture into the grid of the two texts, recounts the cells and shows the current one
@@ -78,6 +81,11 @@ public:
     // grid will show; later the whole picture at a reduced scale for the thumbnail. The state record does
     // not change: withdrawPreview() shows again what it holds.
     void showPreview(const QImage &cell, qint16 fileNum, qint16 fileMax);
+    // Another cell of the file being read, decoded by itself, where the steps held behind the reading
+    // will have gone (see cellforesight.h), with the counters they will show; with `recut` the grid is
+    // another than that of the cell shown before, and the view is centred again.
+    void showPreviewCell(
+        const QImage &cell, cellforesight::Target at, qint16 fileNum, qint16 fileMax, bool recut);
     void showPreviewPicture(const QImage &picture);
     void withdrawPreview();
 

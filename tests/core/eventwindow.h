@@ -32,7 +32,7 @@ struct Window
     QString status;
     QString thumbnail = u"start"_s;
     QString cellCount = u"16"_s;
-    QString cell;
+    QString cell = u"empty"_s; // the view's start box, which a withdrawn first look shows again
     QString counters = u"1/1 1/1"_s;
 
     Window()
@@ -66,22 +66,27 @@ struct Window
     std::function<void()> delivered = [] {
     };
 
-    // Input from the user: held while an intent waits, as the window's input filter holds it.
-    void input(std::function<void()> deliver)
+    // Input from the user: held while an intent waits, as the window's input filter holds it, with what
+    // the window foresees of it (main_window/inputforesight).
+    void input(std::function<void()> deliver, Foreseen foreseen = {})
     {
         const auto deliverAndLog = [this, deliver = std::move(deliver), log = delivered] {
             log();
             deliver();
         };
         if (m.intents.holdsBack())
-            m.intents.post(deliverAndLog);
+            m.intents.post(deliverAndLog, foreseen);
         else
             deliverAndLog();
     }
 
     void click(void (Window::*button)())
     {
-        input([this, button] { (this->*button)(); });
+        // A click on a cell button is a cell step: the button is enabled once the file read is taken.
+        const Foreseen::Kind step = button == &Window::nextCell ? Foreseen::Kind::NextCell
+            : button == &Window::previousCell                   ? Foreseen::Kind::PreviousCell
+                                                                : Foreseen::Kind::Unknown;
+        input([this, button] { (this->*button)(); }, {step, {}});
     }
     void nextCell()
     {

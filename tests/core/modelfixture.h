@@ -144,6 +144,13 @@ struct HeldSource : PictureSource
     FakeLoader &loader;
     QList<Held> held; // searches started and not yet answered, oldest first
     QList<quint64> cancelled;
+    struct Ask
+    {
+        quint64 reading;
+        int index;
+        cellforesight::Target at;
+    };
+    QList<Ask> asks; // every cell asked for, in order
     QList<QImage> released; // every picture let go of, in order
     quint64 last = 0;
     std::function<void(const Request &request)> started = [](const Request &) {
@@ -169,6 +176,10 @@ struct HeldSource : PictureSource
         held.removeIf([reading](const Held &search) { return search.id == reading; });
     }
     void release(QImage picture) override { released.append(std::move(picture)); }
+    void askCell(quint64 reading, int index, cellforesight::Target at) override
+    {
+        asks.append({reading, index, at});
+    }
 
     // Answers the oldest search held (or the one at `index`), through the fake loader.
     void finish(qsizetype index = 0)

@@ -34,6 +34,64 @@ Event randomEvent(QRandomGenerator &random)
     return drop;
 }
 
+// What a reading thread tells of a held search before its end, at random: the first cell of an entry it
+// reads (one that loads, or one it refuses, whose refusal then comes before the end), and the cells asked
+// for of that entry. A cell shows as a tag of its own, which nothing shown once the window is idle may
+// still hold.
+struct Looks
+{
+    QHash<quint64, int> previewed; // by search, the entry whose first cell came
+    QSet<quint64> refused;
+
+    static QImage look()
+    {
+        QImage cell(4, 4, QImage::Format_RGB32);
+        cell.fill(qRgb(200, 0, 0)); // not the blue of the pictures: describe() calls it "start"
+        return cell;
+    }
+    void giveSome(modelfixture::HeldSource &source, QRandomGenerator &random)
+    {
+        for (const auto &search : std::as_const(source.held)) {
+            if (!search.request.firstCell || search.request.frames || random.bounded(3) != 0)
+                continue;
+            if (!previewed.contains(search.id)) {
+                const PictureSource::Result found = source.loader.search(search.request);
+                if (found.reads.isEmpty())
+                    continue;
+                const QByteArray path = found.reads.at(random.bounded(found.reads.size())).nativePath;
+                const int index = int(std::find_if(search.request.files.begin(), search.request.files.end(),
+                                          [&path](const ListedFile &f) { return f.nativePath == path; })
+                    - search.request.files.begin());
+                if (source.loader.results.value(path).status == Status::OtherFailure)
+                    continue;
+                previewed.insert(search.id, index);
+                search.handlers.firstCell(index, look());
+                return; // the handlers may have changed what is held
+            }
+            const int index = previewed.value(search.id);
+            for (const auto &ask : std::as_const(source.asks)) {
+                if (ask.reading == search.id && random.bounded(2) == 0) {
+                    search.handlers.cell(ask.index == index ? index : ask.index, ask.at, look());
+                    return;
+                }
+            }
+        }
+    }
+    // Before the end of search `at`: the refusal of its entry previewed, where the loader refuses it.
+    void refuseBeforeEnd(modelfixture::HeldSource &source, qsizetype at)
+    {
+        const auto &search = source.held.at(at);
+        const auto entry = previewed.constFind(search.id);
+        if (entry == previewed.constEnd() || refused.contains(search.id))
+            return;
+        const QByteArray path = search.request.files.at(*entry).nativePath;
+        if (source.loader.results.value(path).status == Status::InvalidPicture) {
+            refused.insert(search.id);
+            search.handlers.refused(*entry);
+        }
+    }
+};
+
 // Runs a script of random events on a window whose readings end at random later points, and the events
 // in the order that window delivered them on one whose readings end at once. Whenever the first has
 // nothing waiting, all that both show must be the same; and input and drops must have been delivered in
@@ -49,6 +107,7 @@ QString runBothWays(quint32 seed, int events)
     int lastInput = -1;
     QString orderError;
     QList<std::pair<QList<ListedFile>, int>> dropsNotRead; // delivered when the search of its files starts
+    Looks looks;
 
     const auto deliver = [&](int number, bool tick) {
         if (tick) {
@@ -102,16 +161,23 @@ QString runBothWays(quint32 seed, int events)
             deliver(number, tick);
         };
         give(held, event, drop);
+        looks.giveSome(held.m.source, random);
         // Readings end now and then, the most recent or an older one first.
-        while (!held.m.source.held.isEmpty() && random.bounded(3) == 0)
-            held.m.source.finish(random.bounded(held.m.source.held.size()));
+        while (!held.m.source.held.isEmpty() && random.bounded(3) == 0) {
+            const qsizetype at = random.bounded(held.m.source.held.size());
+            looks.refuseBeforeEnd(held.m.source, at);
+            if (!held.m.source.held.isEmpty() && at < held.m.source.held.size())
+                held.m.source.finish(at);
+        }
         if (!orderError.isEmpty())
             return orderError;
         if (const QString difference = compare(i); !difference.isEmpty())
             return difference;
     }
-    while (!held.m.source.held.isEmpty())
+    while (!held.m.source.held.isEmpty()) {
+        looks.refuseBeforeEnd(held.m.source, 0);
         held.m.source.finish();
+    }
     for (int number = 0; number < given.size(); ++number) {
         if (given.at(number).first.kind != Event::Kind::Tick && !delivered.contains(number))
             return u"seed %1: event %2 was never delivered"_s.arg(seed).arg(number);

@@ -1,5 +1,6 @@
 #include "detection/griddetection.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include "burstmaker.h"
@@ -11,6 +12,8 @@
 using Scene = BurstRecipe::Scene;
 
 Q_DECLARE_METATYPE(BurstRecipe)
+Q_DECLARE_METATYPE(AxisProfile)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
@@ -66,6 +69,10 @@ private Q_SLOTS:
     void cellsAlikeHoldBackOne();
     void cameraSizes_data();
     void cameraSizes();
+    void unrelatedPicturesSideBySide();
+    void whatASureOneNeeds_data();
+    void whatASureOneNeeds();
+    void linesOfTextAreNoFrames();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -312,3 +319,72 @@ void TestGridDetection::cameraSizes()
 
 QTEST_GUILESS_MAIN(TestGridDetection)
 #include "tst_griddetection.moc"
+
+void TestGridDetection::unrelatedPicturesSideBySide()
+{
+    // A contact sheet of six different photographs, no gutters: its cells look nothing alike, but its
+    // seams cut every line, so it is no single photograph.
+    QImage sheet(600, 300, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    for (int cell = 0; cell < 6; ++cell)
+        painter.drawImage(cell % 3 * 200, cell / 3 * 150, makeBurst(photo(1, 1, {200, 150}, 70 + cell)));
+    painter.end();
+    const GridGuess guess = detectGrid(sheet);
+    QVERIFY2(!guess.sure || (guess.columns == 3 && guess.rows == 2),
+        qPrintable(QStringLiteral("%1 x %2").arg(guess.columns).arg(guess.rows)));
+    QVERIFY(!(guess.sure && guess.columns == 1));
+}
+
+void TestGridDetection::whatASureOneNeeds_data()
+{
+    QTest::addColumn<AxisProfile>("profile");
+    QTest::addColumn<std::vector<double>>("likeness");
+    QTest::addColumn<bool>("sure");
+
+    // 600 lines of content with a jump that varies from line to line as in a photograph: a few
+    // counts' seams all land on larger jumps by chance, no more than the lines between them do.
+    AxisProfile texture {
+        std::vector<float>(600), std::vector<float>(600, 0.3f), std::vector<float>(600, 50.0f)};
+    quint32 state = 12345;
+    for (float &jump : texture.jump) {
+        state = state * 1664525u + 1013904223u;
+        jump = 6.0f + float(state >> 24) / 16.0f;
+    }
+    texture.jump[0] = 0;
+    const std::vector<double> usual(31, 1.0);
+    QTest::addRow("texture") << texture << usual << true;
+
+    // The same with its first half of one colour: a seam there could not have shown.
+    AxisProfile halfPlain = texture;
+    std::fill_n(halfPlain.spread.begin(), 300, 0.0f);
+    QTest::addRow("first half plain") << halfPlain << usual << false;
+
+    // Two seams that peak across every line, between cells that look nothing alike: unrelated pictures.
+    AxisProfile unrelated = texture;
+    for (const int seam : {200, 400})
+        unrelated.peaks[size_t(seam)] = 1.0f;
+    std::vector<double> unlike = usual;
+    unlike[3] = 2.5;
+    QTest::addRow("unrelated pictures") << unrelated << unlike << false;
+}
+
+void TestGridDetection::whatASureOneNeeds()
+{
+    QFETCH(AxisProfile, profile);
+    QFETCH(std::vector<double>, likeness);
+    QFETCH(bool, sure);
+    const AxisGuess guess = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
+    QCOMPARE(guess.count, 1);
+    QCOMPARE(guess.sure, sure);
+}
+
+void TestGridDetection::linesOfTextAreNoFrames()
+{
+    // Twelve cells each twelve times as wide as high, as the lines of a page are: no camera or sprite
+    // tool makes such frames, so however clear their seams, the answer is not sure.
+    const GridGuess guess = detectGrid(makeBurst(sprites(1, 12, {480, 40}, QColor(250, 250, 245), 91)));
+    QVERIFY2(!guess.sure, qPrintable(QStringLiteral("%1 x %2").arg(guess.columns).arg(guess.rows)));
+    const GridGuess framed = detectGrid(makeBurst(sprites(1, 6, {240, 40}, QColor(250, 250, 245), 91)));
+    QVERIFY2(framed.sure && framed.rows == 6,
+        qPrintable(QStringLiteral("%1 x %2").arg(framed.columns).arg(framed.rows)));
+}

@@ -39,8 +39,8 @@ void TestGridSurvey::neverWrongAndMostlyRight()
                          .arg(guess.rows);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // 54 of them today; a rule broken loses several.
-    QVERIFY2(right >= 51, qPrintable(QString::number(right)));
+    // 56 of them today; a rule broken loses several.
+    QVERIFY2(right >= 53, qPrintable(QString::number(right)));
 }
 
 void TestGridSurvey::rightOrUnsure_data()

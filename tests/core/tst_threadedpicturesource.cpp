@@ -320,29 +320,46 @@ void TestThreadedPictureSource::workBesideTheReadingFitsTheProcessors()
     qInfo("processors: %d", processors);
     const QByteArray picture = jpegFile(m_dir, u"beside.jpg"_s, {2400, 1800});
     SlowLoad slow;
-    // The whole picture waits for the last of what is decoded beside it.
+    // The whole picture waits for the last of what is decoded beside it: the first cell, a cell asked for
+    // once it came (cell 5, of the second row), and the reduced picture.
     slow.until = std::make_shared<std::atomic_bool>(processors < 2);
     ThreadedPictureSource source(m_work, slow.load());
     Told told;
-    PictureSource::Handlers handlers = told.handlers();
-    handlers.firstCell = [&told, until = slow.until, processors](int index, const QImage &) {
-        told.events << u"cell %1"_s.arg(index);
-        if (processors < 3)
+    QImage asked;
+    quint64 id = 0;
+    const auto lastBeside = [&told, until = slow.until, processors] {
+        if (told.events.contains(u"asked 5"_s) && (processors < 3 || told.events.contains(u"small 0"_s)))
             until->store(true);
     };
-    handlers.smallPicture = [&told, until = slow.until](int index, const QImage &) {
-        told.events << u"small %1"_s.arg(index);
-        until->store(true);
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        source.askCell(id, index, {{4, 4}, 5});
     };
-    source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
-    QTRY_VERIFY(told.done);
+    handlers.cell = [&](int index, cellforesight::Target at, const QImage &image) {
+        told.events << u"asked %1"_s.arg(at.cell);
+        asked = image;
+        QCOMPARE(index, 0);
+        lastBeside();
+    };
+    handlers.smallPicture = [&](int index, const QImage &) {
+        told.events << u"small %1"_s.arg(index);
+        lastBeside();
+    };
+    id = source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 30000);
     QTRY_VERIFY(!m_work.isBusy());
     QCoreApplication::processEvents(); // whatever the helpers posted last
-    const QStringList expected = processors < 2 ? QStringList {u"done 0"_s}
-        : processors < 3                        ? QStringList {u"cell 0"_s, u"done 0"_s}
-                                                : QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s};
-    QCOMPARE(told.events, expected);
+    QStringList expected = processors < 2 ? QStringList {u"done 0"_s}
+        : processors < 3                  ? QStringList {u"cell 0"_s, u"asked 5"_s, u"done 0"_s}
+                         : QStringList {u"cell 0"_s, u"asked 5"_s, u"small 0"_s, u"done 0"_s};
+    QStringList events = told.events;
+    if (processors >= 3)
+        std::sort(events.begin() + 1, events.end() - 1); // the two beside the whole come in either order
+    QCOMPARE(events, expected);
     QCOMPARE(told.result.loaded.status, Status::Loaded);
+    if (processors >= 2)
+        QCOMPARE(asked, told.result.loaded.picture.copy(600, 450, 600, 450));
 }
 
 void TestThreadedPictureSource::cancelledSearchSaysNothingMore()

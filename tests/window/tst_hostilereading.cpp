@@ -217,8 +217,15 @@ void TestHostileReading::firstCellOfAFileRefusedIsWithdrawn()
         const QRect box = cellView(*window)->geometry();
         const QImage start = thumbnail(*window)->picture();
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this,
-            [&] { previewSeen = previewSeen || cellView(*window)->hasCell(); });
+        // Steps made meanwhile show their cells alone too, until the refusal withdraws them: the buttons
+        // then ignore them, as no file was taken.
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (previewSeen || !cellView(*window)->hasCell())
+                return;
+            previewSeen = true;
+            for (int i = 0; i < 5; ++i)
+                QTest::mouseClick(control<QWidget>(*window, "BtnNEXT"), Qt::LeftButton, {}, QPoint(), 0);
+        });
         watch.start(0);
         dragAndDrop(thumbnail(*window), fileUrls({refused}), Qt::CopyAction);
         QVERIFY(settle(*window));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "files/picturesource.h"
+#include "viewer/cellforesight.h"
+
+#include <QObject>
+
+class IntentQueue;
+class ViewerModel;
+
+// The cells that the intents held behind a step's reading go to, while the first cell of the file read is
+// on screen: as the intents are queued, the cell they will end on (see cellforesight.h) is asked of the
+// search, and shown when it comes, if they still go there. The state record does not change.
+class HeldStepCells : public QObject
+{
+    Q_OBJECT
+
+public:
+    HeldStepCells(
+        ViewerModel &viewer, IntentQueue &intents, PictureSource &source, QObject *parent = nullptr);
+
+    // The handler of the cells asked for, for the step's next search; those of earlier searches are
+    // ignored from then on.
+    [[nodiscard]] std::function<void(int index, cellforesight::Target at, const QImage &cell)> arrival();
+    // The first cell of entry `index` of the source's reading `reading` is on screen, cut with `grid`.
+    void begin(quint64 reading, int index, CellGrid grid, qint16 fileMax);
+    // No cell of the reading shows any more: its first cell was withdrawn, or its file taken.
+    void end() { m_reading = 0; }
+
+private:
+    void follow();
+    void arrived(quint64 search, int index, cellforesight::Target at, const QImage &cell);
+
+    ViewerModel &m_viewer;
+    IntentQueue &m_intents;
+    PictureSource &m_source;
+    quint64 m_search = 0; // the number of the last handler given
+    quint64 m_reading = 0; // the source's reading whose first cell shows, 0 when none
+    int m_index = -1;
+    qint16 m_fileMax = 0;
+    cellforesight::Target m_shown; // the cell on screen
+    cellforesight::Target m_wanted; // where the intents held behind the reading go
+};
