@@ -143,25 +143,22 @@ void FileListModel::step(Direction direction, Done done)
     });
 }
 
-// The cell index goes back to the first cell only with a file taken: a failed step shows, and counts
-// from, the cell still on screen.
 void FileListModel::showNextFile()
 {
-    m_intents.post([this] {
-        nextFile([this](bool taken) {
-            if (taken) {
-                m_viewer.state().PicNum = 0;
-                m_viewer.split();
-                Q_EMIT fileShown();
-            }
-        });
-    });
+    showStep(Direction::Forward);
 }
 
 void FileListModel::showPreviousFile()
 {
-    m_intents.post([this] {
-        previousFile([this](bool taken) {
+    showStep(Direction::Backward);
+}
+
+// The cell index goes back to the first cell only with a file taken: a failed step shows, and counts
+// from, the cell still on screen.
+void FileListModel::showStep(Direction direction)
+{
+    m_intents.post([this, direction] {
+        step(direction, [this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
                 m_viewer.split();
@@ -311,10 +308,13 @@ void FileListModel::readAhead(Direction direction)
     // Playback goes on one way: while it plays, the picture shown and the next one are all it holds.
     if (direction == Direction::Backward && m_viewer.state().Playing)
         return;
-    // What is shown and held stays within the budget: past half of it, one more picture the size of the one
-    // shown could not fit, and nothing more is read ahead.
-    if (!m_ahead.makeRoomToRead(direction, shownBytes(), m_towards))
-        return; // what was held stays, as it was
+    // Within the budget (see Neighbours::makeRoomToRead), or what was held stays. The neighbour on the other
+    // side of the user's way is read beside small pictures only: after a step back, the previous file alone.
+    if (!m_ahead.makeRoomToRead(direction, shownBytes(), m_towards)) {
+        if (direction == Direction::Forward && m_towards == Direction::Backward)
+            readAhead(Direction::Backward);
+        return;
+    }
     PictureSource::Request search = stepRequest(direction);
     search.firstCell.reset();
     qCDebug(readingLog, "reading ahead %s from file %d",

@@ -126,6 +126,7 @@ private:
 
     // What a step that takes a file changes.
     void step(PictureSource::Direction direction, Done done);
+    void showStep(PictureSource::Direction direction); // an intent: the file buttons' step
     void adoptPicture(const PictureSource::Result &found);
     void makeCurrent(qint16 index);
     void showPath();

@@ -77,9 +77,14 @@ void Neighbours::letGoOfAllBut(const Neighbour *kept)
 
 bool Neighbours::makeRoomToRead(Direction direction, qint64 shownBytes, Direction towards)
 {
+    if (direction != towards) {
+        // The next file, read first, is on the other side after a step back: the previous one comes after.
+        const qint64 unread = direction == Direction::Forward ? 2 : 1;
+        return shownBytes + heldBytes() + unread * shownBytes <= BothSidesLimit;
+    }
     std::optional<Neighbour> &other =
         slot(direction == Direction::Backward ? Direction::Forward : Direction::Backward);
-    if (shownBytes + heldBytes() > Budget / 2 && other && direction == towards) {
+    if (shownBytes + heldBytes() > Budget / 2 && other) {
         qCDebug(readingLog, "the %s file read ahead is let go of: the %s one comes first",
             nameOf(other->direction), nameOf(direction));
         letGoOf(other);
@@ -101,6 +106,11 @@ bool Neighbours::keep(PictureSource::Result found, qint64 shownBytes, Direction 
             qCDebug(readingLog, "the %s file read ahead is let go of: beyond the budget", nameOf(goes));
             letGoOf(neighbour);
         }
+    }
+    if (std::optional<Neighbour> &behind = slot(away); behind && shownBytes + heldBytes() > BothSidesLimit) {
+        qCDebug(
+            readingLog, "the %s file read ahead is let go of: beyond the limit of both sides", nameOf(away));
+        letGoOf(behind);
     }
     return slot(direction).has_value();
 }

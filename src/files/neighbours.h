@@ -16,6 +16,11 @@ public:
     // The bytes of pictures held at most: those of the file shown (its picture, and its frames where they
     // were read) and those of the files read ahead together.
     static constexpr qint64 Budget = qint64(512) << 20;
+    // The neighbour on the other side of the user's way is held only while the picture shown and both
+    // neighbours take at most this together. Peak memory while stepping through a folder must stay within
+    // twice that of viewing one picture: beside a photograph of 24 MP (69 MiB at 3 bytes a pixel) only the
+    // neighbour ahead fits, while small pictures (bursts, sprite sheets) get both.
+    static constexpr qint64 BothSidesLimit = qint64(128) << 20;
 
     struct Neighbour
     {
@@ -49,11 +54,14 @@ public:
     void letGoOfAllBut(const Neighbour *kept = nullptr);
 
     // The budget. Whether a search in `direction` may start beside the picture shown, of `shownBytes`, and
-    // what is held: only while they take at most half of the budget, so that one of the size shown fits.
-    // Short of it, a neighbour held farther from the user's direction than the one to read goes first.
+    // what is held: the neighbour in the user's direction `towards` only while they take at most half of
+    // the budget, so that one of the size shown fits; short of it, a neighbour held on the other side goes
+    // first. The one on the other side only while they stay within BothSidesLimit with that one, and the
+    // one ahead where it is still to be read (after a step back), counted at the size shown.
     [[nodiscard]] bool makeRoomToRead(Direction direction, qint64 shownBytes, Direction towards);
     // The outcome of the one being read has come: it is kept, and what does not fit beside the picture shown
-    // is let go of, the one farther from the user's direction first. Whether it was kept.
+    // is let go of, the one farther from the user's direction first; that one also where the picture shown
+    // and both neighbours take more than BothSidesLimit. Whether it was kept.
     bool keep(PictureSource::Result found, qint64 shownBytes, Direction towards);
 
 private:
