@@ -488,8 +488,7 @@ int runChild(const QStringList &arguments)
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
-    if (mode
-        == u"memory-stepping") // memory-stepping FILE...: Ctrl+Page Down to the last, both neighbours read
+    if (mode == u"memory-stepping") // memory-stepping FILE...: Ctrl+Page Down to the last, reading ahead
         return runSteppingMemoryChild(arguments.mid(1));
     if (mode == u"one-processor") // one-processor FILE CELLS: the whole picture shown, cut CELLS x CELLS
         return runOneProcessorChild(path, arguments.value(2).toInt());

@@ -99,10 +99,11 @@ QList<bench::Row> fileStepOntoReadAhead(const inputs::Files &files)
     return {
         stepOntoReadAhead(u"7 Ctrl+Page Down onto a 24 MP JPEG read ahead → whole picture shown, vs decode"_s,
             two, {}, Qt::Key_PageDown, 1),
-        // Onto the first file, read ahead backward once the step onto the second has settled.
+        // Onto the first file, read ahead backward once a step back onto the second has settled: beside
+        // pictures this large only the neighbour in the user's way is read ahead.
         stepOntoReadAhead(
-            u"7 Ctrl+Page Up onto the previous 24 MP JPEG read ahead → whole picture shown, vs decode"_s, two,
-            {Qt::Key_PageDown}, Qt::Key_PageUp, 0),
+            u"7 Ctrl+Page Up onto the previous 24 MP JPEG read ahead → whole picture shown, vs decode"_s,
+            files.photos, {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}, Qt::Key_PageUp, 0),
     };
 }
 
@@ -116,7 +117,7 @@ int runSteppingMemoryChild(const QStringList &files)
             QTest::keyClick(&window, Qt::Key_PageDown, Qt::ControlModifier);
         if (!settle(window, 120000))
             bench::fail(u"the window did not settle within two minutes"_s);
-        idleFor(1500); // the next file and the previous one read ahead
+        idleFor(1500); // the next file read ahead (beside these pictures, not the previous one)
     }
     if (window.state().FileNum != files.size() - 1)
         bench::fail(u"Ctrl+Page Down did not reach the last file"_s);

@@ -78,7 +78,8 @@ void Neighbours::letGoOfAllBut(const Neighbour *kept)
 bool Neighbours::makeRoomToRead(Direction direction, qint64 shownBytes, Direction towards)
 {
     if (direction != towards) {
-        // The next file, read first, is on the other side after a step back: the previous one comes after.
+        // This one counted at the size shown, and after a step back (this is the next file, read first) the
+        // previous one still to be read too.
         const qint64 unread = direction == Direction::Forward ? 2 : 1;
         return shownBytes + heldBytes() + unread * shownBytes <= BothSidesLimit;
     }
