@@ -149,6 +149,9 @@ void TestAheadBudget::theNeighbourAheadComesFirst_data()
     const QList<int> quarters {4096, 4096, 4096};
     // The two neighbours take 127 MiB together, 129 MiB with the one shown.
     const QList<int> neighboursWithin {3104, 64, 960};
+    // After a step back the next file, 40 MiB, fits within the limit beside the one shown, 2 MiB, but not
+    // within the budget beside the previous one, 500 MiB; after a step forward the previous one does not.
+    const QList<int> behindOverBudget {16000, 64, 1280};
     // Shown and next take more than half of it: one the size shown would not fit beside them.
     const QList<int> nextLarge {4096, 4096, 6144};
     // The previous one does not fit beside the other two, but does beside the one shown.
@@ -161,6 +164,7 @@ void TestAheadBudget::theNeighbourAheadComesFirst_data()
         QTest::addRow("photographs, %s", way) << photographs << back << back << !back;
         QTest::addRow("within the budget, %s", way) << quarters << back << back << !back;
         QTest::addRow("the neighbours within, %s", way) << neighboursWithin << back << back << !back;
+        QTest::addRow("behind over the budget, %s", way) << behindOverBudget << back << back << !back;
         QTest::addRow("next large, %s", way) << nextLarge << back << back << !back;
         QTest::addRow("previous large, %s", way) << previousLarge << back << back << !back;
     }
