@@ -48,6 +48,7 @@ namespace figures {
 // The child of figure 2 that steps through `files` with Ctrl+Page Down, giving the file list time to read
 // both neighbours ahead of each file shown: its peak resident memory.
 [[nodiscard]] int runSteppingMemoryChild(const QStringList &files);
+[[nodiscard]] int runStartChild(const QString &mode, QSize bareSize);
 
 // The figures against other image viewers, on an X server of the benchmark's own (Xvfb), each program
 // started as a user starts it, with the file on its command line, and watched from outside the same way:
