@@ -21,7 +21,7 @@ class ViewerModel;
 // off the window's thread: an intent that reads holds back the intents behind it in the window's queue
 // until its file is taken, and meanwhile the first cell of the file being read may show as a preview.
 // Once a file is taken and nothing else is read, it reads the next file ahead and then the previous one,
-// within a budget of memory.
+// within a budget of memory; the one behind the user's way only beside small pictures.
 // It reads no widget.
 class FileListModel : public QObject
 {
