@@ -56,7 +56,7 @@ double normalise(std::vector<double> &likeness, int maxCount)
 
 } // namespace
 
-std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, int maxCount)
+std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, int maxCount, Runs runs)
 {
     std::vector<double> likeness(size_t(std::max(maxCount, 1)) + 1, 1.0);
     const int length = int(profile.spread.size());
@@ -67,7 +67,8 @@ std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, 
     // few lines from one frame to the next is still the same run.
     std::vector<double> sums(size_t(length) + 1, 0.0);
     for (size_t line = 0; line < size_t(length); ++line)
-        sums[line + 1] = sums[line] + profile.spread[line] + profile.jump[line];
+        sums[line + 1] =
+            sums[line] + profile.spread[line] + (runs == Runs::SpreadAndJump ? profile.jump[line] : 0.0f);
     for (int count = 2; count <= maxCount; ++count) {
         const int pitch = length / count;
         const int reach = pitch / 16;

@@ -27,4 +27,8 @@ struct CellLikeness
 // picture's full resolution: a count whose cells each hold a frame has the same run of content in every
 // cell, where a count that cuts frames in parts has the top of a frame beside its bottom. This holds for
 // frames that move and change too, and for a sprite smaller than its cell.
-[[nodiscard]] std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, int maxCount);
+// What a line's run is made of: its spread and the jump before it, or its spread alone (which the seams
+// themselves, jumps at the pitch, do not make alike).
+enum class Runs { SpreadAndJump, Spread };
+[[nodiscard]] std::vector<double> profileLikeness(
+    const AxisProfile &profile, int contentEnd, int maxCount, Runs runs = Runs::SpreadAndJump);

@@ -64,6 +64,15 @@ double likenessWeight(double likeness)
     return std::max(0.0, 1.0 - (likeness - 0.9) / 1.1);
 }
 
+// The weakest of seams, one in six of them left out.
+double weakestOf(std::vector<double> seams)
+{
+    if (seams.empty())
+        return 0.0;
+    std::sort(seams.begin(), seams.end());
+    return seams[std::min(seams.size() / SeamsPerFaintOne, seams.size() - 1)];
+}
+
 } // namespace
 
 GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likeness, int cameraCount)
@@ -72,6 +81,7 @@ GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likene
     , m_likeness(std::move(likeness.byCount))
     , m_contrast(likeness.contrast)
     , m_profileLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount))
+    , m_spreadLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount, Runs::Spread))
     , m_cameraCount(cameraCount)
 { }
 
@@ -96,8 +106,7 @@ double GridAxis::weakestPeaks(int count) const
     std::vector<double> seams;
     for (int seam = 1; seam < count; ++seam)
         seams.push_back(seamAt(seam, count, 0, SeamEvidence::Signs::Peaks));
-    std::sort(seams.begin(), seams.end());
-    return seams[std::min(seams.size() / SeamsPerFaintOne, seams.size() - 1)];
+    return weakestOf(std::move(seams));
 }
 
 double GridAxis::weakestBetween(int count, SeamEvidence::Signs signs) const
@@ -109,8 +118,7 @@ double GridAxis::weakestBetween(int count, SeamEvidence::Signs signs) const
         std::vector<double> seams;
         for (int seam = 0; seam < count - 1; ++seam)
             seams.push_back(seamAt(seam, count, pitch * tenths / 10, signs));
-        std::sort(seams.begin(), seams.end());
-        weakest.push_back(seams[std::min(seams.size() / SeamsPerFaintOne, seams.size() - 1)]);
+        weakest.push_back(weakestOf(std::move(seams)));
     }
     std::nth_element(weakest.begin(), weakest.begin() + 2, weakest.end());
     return weakest[2];
@@ -124,7 +132,12 @@ CountEvidence GridAxis::evidence(int count) const
     const int drawn = m_seams.drawnCells(pitch, count);
     if (drawn == 0)
         return {};
-    const double bonus = likenessWeight(likeness(count)) * (count == m_cameraCount ? CameraBonus : 1.0);
+    // The runs of content repeating at the pitch speak for it where the cells do not look unlike (a
+    // figure's own shape repeats too): a frame's top, middle and bottom in every cell.
+    const double alike = likeness(count) <= 1.0 && size_t(count) < m_spreadLikeness.size()
+        ? std::min(likeness(count), std::max(profileLikeness(count), m_spreadLikeness[size_t(count)]))
+        : likeness(count);
+    const double bonus = likenessWeight(alike) * (count == m_cameraCount ? CameraBonus : 1.0);
     const double folded = m_seams.foldedGutter(count);
     std::vector<double> seams;
     CountEvidence evidence;
@@ -209,9 +222,11 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
 bool GridAxis::nothingNear(const Counts &counts) const
 {
     for (int count = 2; count <= m_maxCount; ++count) {
+        // Weighed as the count is, and as seen against the lines between its seams, seen alike.
         const double weakest = counts[size_t(count)].weakest;
         const double peaks = weakestPeaks(count);
-        if ((weakest >= NoGridScore && weakest >= BeyondChance * weakestBetween(count))
+        if ((weakest >= NoGridScore
+                && weakestOf(counts[size_t(count)].seams) >= BeyondChance * weakestBetween(count))
             || peaks >= std::max(1.0, PeaksBeyondChance * weakestBetween(count, SeamEvidence::Signs::Peaks)))
             return false;
     }

@@ -90,5 +90,6 @@ private:
     std::vector<double> m_likeness;
     double m_contrast;
     std::vector<double> m_profileLikeness;
+    std::vector<double> m_spreadLikeness; // of the runs of the lines' spread alone
     int m_cameraCount;
 };

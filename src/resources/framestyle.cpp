@@ -1,9 +1,13 @@
 #include "resources/framestyle.h"
 
+#include "resources/resourcepictures.h"
+
 #include <QGroupBox>
-#include <QImageReader>
+#include <QPainter>
 #include <QStyleOption>
 #include <qdrawutil.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +15,9 @@ namespace {
 
 // Fusion's own measure: the space above a group box's frame beyond its title.
 constexpr int GroupBoxTopMargin = 3;
+// Rows of pixels of a band of a frame: few enough that, with the gaps the children leave in each row, the
+// raster engine draws it on the painting thread.
+constexpr int MaxRowsOnThisThread = 16;
 
 } // namespace
 
@@ -18,9 +25,7 @@ FrameStyle::FrameStyle()
 {
     if (baseStyle()->name() != u"fusion"_s)
         return;
-    QImageReader reader(u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s, "png");
-    reader.setAutoDetectImageFormat(false);
-    m_groupBoxFrame = QPixmap::fromImage(reader.read());
+    m_groupBoxFrame = QPixmap::fromImage(resourcepictures::image(u"fusion_groupbox"_s));
 }
 
 void FrameStyle::drawPrimitive(
@@ -37,6 +42,22 @@ void FrameStyle::drawPrimitive(
         topMargin += qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
             option->fontMetrics.height());
     }
-    qDrawBorderPixmap(
-        painter, option->rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), m_groupBoxFrame);
+    const QRect target = option->rect.adjusted(0, topMargin, 0, 0);
+    // Qt's raster engine hands a stretched picture that covers more than 95 spans (runs of pixels in a
+    // row, between the children the frame is clipped around) to its thread pool in parts, which would start
+    // the pool's threads at the window's first paint. Drawn in clipped bands of a few rows, the frame is the
+    // same pixel for pixel (where the density is a whole number, so that the bands' edges fall between
+    // rows), and it is drawn on this thread.
+    const qreal density = painter->device()->devicePixelRatio();
+    const int bandRows = density == std::floor(density) ? int(MaxRowsOnThisThread / density) : 0;
+    if (bandRows < 1 || target.height() <= bandRows) {
+        qDrawBorderPixmap(painter, target, QMargins(6, 6, 6, 6), m_groupBoxFrame);
+        return;
+    }
+    for (int top = target.top(); top <= target.bottom(); top += bandRows) {
+        painter->save();
+        painter->setClipRect(QRect(target.left(), top, target.width(), bandRows), Qt::IntersectClip);
+        qDrawBorderPixmap(painter, target, QMargins(6, 6, 6, 6), m_groupBoxFrame);
+        painter->restore();
+    }
 }

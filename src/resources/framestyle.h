@@ -5,8 +5,10 @@
 
 // The application's style with one change: Fusion paints a group box's frame from a picture in Qt's
 // resources, which it loads as a file of a format to be guessed, and that guess loads every image plugin
-// on the machine at the window's first paint. This style paints the same frame from the same picture, read
-// as the PNG it is. Every other style, and everything else, is the base style's.
+// on the machine at the window's first paint. This style paints the same frame from the same picture,
+// compiled into the program from Qt's resources at build time (embeddedpictures.h), and draws it in bands
+// that the raster engine draws without its thread pool. Every other style, and everything else, is the base
+// style's.
 class FrameStyle : public QProxyStyle
 {
 public:

@@ -1,43 +1,42 @@
 #include "resources/resourcepictures.h"
 
-#include <QFile>
-#include <QImageReader>
-#include <QPixmap>
+#include "resources/embeddedpictures.h"
 
-using namespace Qt::StringLiterals;
+#include <QPixmap>
 
 namespace resourcepictures {
 
 namespace {
 
-QImage readPng(const QString &path)
+// The compiled-in pixels, shared and never written: a change of the picture would copy them first.
+QImage embedded(QLatin1StringView name)
 {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    for (const EmbeddedPicture &picture : embeddedpictures::all()) {
+        if (name == QLatin1StringView(picture.name))
+            return QImage(picture.bits, picture.width, picture.height, picture.bytesPerLine, picture.format);
+    }
+    return {};
 }
-
-} // namespace
-
-QImage image(const QString &name)
-{
-    return readPng(u":/"_s + name + u".png"_s);
-}
-
-namespace {
 
 void addPictures(QIcon &icon, const QString &name)
 {
-    icon.addPixmap(QPixmap::fromImage(image(name)));
-    const QString dense = u":/"_s + name + u"@2x.png"_s;
-    if (QFile::exists(dense)) {
-        QPixmap pixmap = QPixmap::fromImage(readPng(dense));
+    const QByteArray latin = name.toLatin1();
+    icon.addPixmap(QPixmap::fromImage(embedded(QLatin1StringView(latin))));
+    const QByteArray denseName = latin + "@2x";
+    const QImage dense = embedded(QLatin1StringView(denseName));
+    if (!dense.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(dense);
         pixmap.setDevicePixelRatio(2);
         icon.addPixmap(pixmap);
     }
 }
 
 } // namespace
+
+QImage image(const QString &name)
+{
+    return embedded(QLatin1StringView(name.toLatin1()));
+}
 
 QIcon icon(const QString &name)
 {
@@ -49,8 +48,8 @@ QIcon icon(const QString &name)
 QIcon programIcon()
 {
     QIcon icon;
-    addPictures(icon, u"icon16"_s);
-    addPictures(icon, u"icon32"_s);
+    addPictures(icon, QStringLiteral("icon16"));
+    addPictures(icon, QStringLiteral("icon32"));
     return icon;
 }
 

@@ -45,9 +45,10 @@ void CellView::setCell(const Cell &cell)
     m_cell = cell;
     if (!same)
         m_reducer.forget(); // what was made or asked for of the cell before
-    takeCellSize();
+    takeCellSize(); // a new size repaints the whole view, border and all
     requestReduced();
-    update();
+    // Another cell leaves the border as it was: only the inside is painted again.
+    update(contentsRect());
     Q_EMIT cellChanged();
 }
 
@@ -163,7 +164,8 @@ void CellView::paintEvent(QPaintEvent *event)
             painter.drawImage(inside, m_cell.source, m_cell.rect);
         }
     }
-    QFrame::paintEvent(event); // the border
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event); // the border
 }
 
 void CellView::wheelEvent(QWheelEvent *event)

@@ -17,12 +17,15 @@ void ThumbnailView::setPicture(const QImage &picture)
 
 void ThumbnailView::resizeEvent(QResizeEvent *)
 {
-    prepare();
+    // The first show brings the size the picture was stretched to already.
+    if (size() * devicePixelRatioF() != m_shownFor)
+        prepare();
 }
 
 void ThumbnailView::prepare()
 {
     const QSize box = size() * devicePixelRatioF();
+    m_shownFor = box;
     if (m_picture.isNull() || box.isEmpty()) {
         m_shown = {};
         return;

@@ -26,4 +26,5 @@ private:
 
     QImage m_picture;
     QPixmap m_shown;
+    QSize m_shownFor; // the box, in device pixels, m_shown was made for
 };

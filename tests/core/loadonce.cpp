@@ -1,7 +1,7 @@
 // loadonce PATH [bounded]: loads one picture file with the program's loader, exits with the load's outcome
-// and prints the peak of its resident memory in KiB. With "bounded" its address space is limited to what
-// the process has plus 1.5 GiB, as on a system without overcommit, where a decoder that reserves gigabytes
-// fails or aborts instead of getting untouched pages.
+// and prints the peak of its resident memory in KiB and the processor time it took in milliseconds. With
+// "bounded" its address space is limited to what the process has plus 1.5 GiB, as on a system without
+// overcommit, where a decoder that reserves gigabytes fails or aborts instead of getting untouched pages.
 #include "reading/pictureloader.h"
 
 #include "procstatus.h"
@@ -25,6 +25,12 @@ int main(int argc, char *argv[])
     }
 #endif
     const PictureLoader::Status status = PictureLoader::load(QByteArray(argv[1])).status;
-    std::printf("%lld\n", procStatusKiB("VmHWM:"));
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto milliseconds = [](timeval time) {
+        return qint64(time.tv_sec) * 1000 + time.tv_usec / 1000;
+    };
+    std::printf("%lld %lld\n", procStatusKiB("VmHWM:"),
+        static_cast<long long>(milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)));
     return int(status);
 }

@@ -39,8 +39,8 @@ void TestGridSurvey::neverWrongAndMostlyRight()
                          .arg(guess.rows);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // 56 of them today; a rule broken loses several.
-    QVERIFY2(right >= 53, qPrintable(QString::number(right)));
+    // 59 of them today; a rule broken loses several.
+    QVERIFY2(right >= 56, qPrintable(QString::number(right)));
 }
 
 void TestGridSurvey::rightOrUnsure_data()
@@ -113,6 +113,10 @@ void TestGridSurvey::rightOrUnsure_data()
     // the grid and the answer is unsure.
     for (quint32 seed : {110u, 663u})
         QTest::addRow("survey seed %u, found", seed) << surveySample(seed).recipe << true;
+    // Faint seams, found because the runs of content along the axis repeat at the frames' pitch (and
+    // the cells do not look unlike): a soft sky, an enlarged sheet, thumbnails of 32 x 24.
+    for (quint32 seed : {7u, 15u, 103u})
+        QTest::addRow("survey seed %u, runs alike", seed) << surveySample(seed).recipe << true;
     // Evidence short of sure: a count this weak would be a wrong one.
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.

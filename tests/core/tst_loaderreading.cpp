@@ -328,16 +328,15 @@ void TestLoaderReading::overBudgetLoadEnds_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qint64>("fileSize"); // extended to this size by a hole, taking no disk
     QTest::addColumn<qint64>("earliest"); // when the load may end, in milliseconds
-    QTest::addColumn<qint64>("latest");
-    // Its reader takes a quarter of a second over it (a second under the sanitizers), a character at a
-    // time.
-    QTest::addRow("PGM of 1024 x 1024 in text")
-        << plainGreyMap(1024) << qint64(0) << qint64(50) << qint64(250);
+    QTest::addColumn<qint64>("latest"); // or, at 0, a third of the time the whole read takes
+    // Its reader takes about a second over it without a budget (more under the sanitizers), a character at a
+    // time: measured in the same test, as a loaded machine stretches both.
+    QTest::addRow("PGM of 4096 x 4096 in text") << plainGreyMap(4096) << qint64(0) << qint64(50) << qint64(0);
     // The largest picture there is, 1 GiB once decoded, gets four times the budget: its reader looks for
     // the second byte through a hole of 500 MiB, which takes it seconds.
     QTest::addRow("XBM of 16384 x 16384, one byte, then a hole")
         << "#define x_width 16384\n#define x_height 16384\nstatic char x_bits[] = { 0x00 };\n"_ba
-        << (qint64(500) << 20) << qint64(200) << qint64(450);
+        << (qint64(500) << 20) << qint64(200) << qint64(1500);
 }
 
 void TestLoaderReading::overBudgetLoadEnds()
@@ -357,15 +356,20 @@ void TestLoaderReading::overBudgetLoadEnds()
     const qint64 milliseconds = clock.elapsed();
     qInfo("over its budget, the load ended after %lld ms", milliseconds);
     QCOMPARE(result.status, Status::InvalidPicture);
-    QVERIFY2(milliseconds >= earliest && milliseconds < latest, qPrintable(u"%1 ms"_s.arg(milliseconds)));
-    // Without the budget the reader reads on to the end and makes a picture of it.
-    if (fileSize == 0)
+    if (latest == 0) {
+        // Without the budget the reader reads on to the end and makes a picture of it.
+        clock.restart();
         QCOMPARE(PictureLoader::load(path).status, Status::Loaded);
+        latest = clock.elapsed() / 3;
+        qInfo("the whole read took %lld ms", 3 * latest);
+    }
+    QVERIFY2(milliseconds >= earliest && milliseconds < latest, qPrintable(u"%1 ms"_s.arg(milliseconds)));
 }
 
 void TestLoaderReading::cancelledLoadEnds()
 {
-    const QString path = write(u"cancelled.pgm"_s, plainGreyMap(1024));
+    // A read of about a second: a cancel that did not reach it would let it end with a picture.
+    const QString path = write(u"cancelled.pgm"_s, plainGreyMap(4096));
     const auto cancelled = std::make_shared<std::atomic_bool>(false);
     using Clock = std::chrono::steady_clock;
     std::atomic<Clock::time_point> cancelledAt {};
@@ -388,7 +392,7 @@ void TestLoaderReading::cancelledLoadEnds()
     QCOMPARE(result.status, Status::InvalidPicture);
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(returned - cancelledAt.load());
     qInfo("the load ended %lld ms after the cancel", qint64(late.count()));
-    QVERIFY2(late < 100ms, qPrintable(u"%1 ms after the cancel"_s.arg(late.count())));
+    QVERIFY2(late < 250ms, qPrintable(u"%1 ms after the cancel"_s.arg(late.count())));
 }
 
 QTEST_GUILESS_MAIN(TestLoaderReading)

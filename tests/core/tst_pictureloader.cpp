@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -18,7 +17,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QtEndian>
+#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -276,20 +277,21 @@ struct BoundedLoad
 {
     int status = -1; // -1: the process did not end normally
     qint64 peakKiB = 0;
-    qint64 milliseconds = 0;
+    qint64 milliseconds = 0; // of processor time, which a loaded machine does not stretch
 };
 
 // Loads the file in a process of its own, its address space bounded or not (see loadonce.cpp).
 BoundedLoad loadAlone(const QString &path, bool bounded)
 {
-    QElapsedTimer clock;
-    clock.start();
     QProcess child;
     child.start(
         QStringLiteral(SORVANE_LOADONCE), bounded ? QStringList {path, u"bounded"_s} : QStringList {path});
     if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit)
         return {};
-    return {child.exitCode(), child.readAllStandardOutput().trimmed().toLongLong(), clock.elapsed()};
+    const QList<QByteArray> printed = child.readAllStandardOutput().trimmed().split(' ');
+    if (printed.size() != 2)
+        return {};
+    return {child.exitCode(), printed[0].toLongLong(), printed[1].toLongLong()};
 }
 
 } // namespace
@@ -696,10 +698,15 @@ void TestPictureLoader::fileGrowingWhileRead()
         while (!loaded && file.size() < MaxAppended)
             file.write(more);
     });
-    QElapsedTimer clock;
-    clock.start();
+    // The processor time of this thread, which does the load: a loaded machine does not stretch it.
+    const auto threadMilliseconds = [] {
+        timespec now {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const qint64 started = threadMilliseconds();
     const PictureLoader::Result result = PictureLoader::load(path);
-    const qint64 milliseconds = clock.elapsed();
+    const qint64 milliseconds = threadMilliseconds() - started;
     loaded = true;
     appender.join();
     QVERIFY(appendedWhileOpen);

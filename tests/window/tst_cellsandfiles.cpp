@@ -5,6 +5,7 @@
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QBackingStore>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,10 +72,14 @@ private Q_SLOTS:
     void dropOfNoPicturesAfterAGoodOneChangesNothing();
     void secondDropReplacesTheList();
     void stepsWrapAround();
+    void stepLeavesTheViewAsAWholePaintShowsIt_data();
+    void stepLeavesTheViewAsAWholePaintShowsIt();
     void resplitKeepsTheCellWhereItStillExists();
     void gridTooLargeIsRefused();
     void fileButtonsAtBothEnds();
     void fileButtonsPassOverNoPictures();
+    void replacedPictureIsFreedOnceTheNextIsShown_data();
+    void replacedPictureIsFreedOnceTheNextIsShown();
     void playbackStopsOnTheFirstCellOfTheFileShown_data();
     void playbackStopsOnTheFirstCellOfTheFileShown();
     void vanishedFileIsTakenAndPreviousPictureShown();
@@ -347,6 +352,40 @@ void TestCellsAndFiles::secondDropReplacesTheList()
     QCOMPARE(cellView(*m_window)->innerSize(), QSize(5, 5));
 }
 
+void TestCellsAndFiles::stepLeavesTheViewAsAWholePaintShowsIt_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("counters");
+    QTest::newRow("next cell") << "BtnNEXT"_ba << u"2/16 2/3"_s;
+    QTest::newRow("previous cell") << "BtnPRE"_ba << u"16/16 2/3"_s;
+    QTest::newRow("next file, same cell size") << "BtnNextFile"_ba << u"1/16 3/3"_s;
+    QTest::newRow("reset") << "BtnRESET"_ba << u"1/16 2/3"_s;
+}
+
+// What a step leaves in the window's backing store, where it paints only what changed, is what a whole
+// paint of the cell view shows: the new cell inside, the border around it.
+void TestCellsAndFiles::stepLeavesTheViewAsAWholePaintShowsIt()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, counters);
+    dropFiles(thumbnail(*m_window), threeFiles());
+    QVERIFY(settle(*m_window));
+    click(button.constData());
+    QCOMPARE(counter("labelPicNum") % u' ' % counter("labelFileNum"), counters);
+
+    QCoreApplication::sendPostedEvents(); // the window's update request paints into the backing store
+    QPaintDevice *device = m_window->backingStore()->paintDevice();
+    QVERIFY(device && device->devType() == QInternal::Image);
+    const QImage screen = static_cast<QImage *>(device)->convertToFormat(QImage::Format_RGB32);
+    CellView *view = cellView(*m_window);
+    const qreal ratio = screen.devicePixelRatio();
+    const QRect placed(view->mapTo(m_window.get(), QPoint()) * ratio, view->size() * ratio);
+    const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(whole.size(), placed.size());
+    QCOMPARE(screen.copy(placed), whole);
+    QCOMPARE(whole.pixelColor(whole.rect().center()), shownColour(*m_window));
+}
+
 void TestCellsAndFiles::stepsWrapAround()
 {
     dropFiles(thumbnail(*m_window), threeFiles());
@@ -413,6 +452,35 @@ void TestCellsAndFiles::gridTooLargeIsRefused()
     click("BtnNEXT");
     QCOMPARE(counter("labelPicNum"), u"4/800"_s);
     QCOMPARE(cellView(*m_window)->cell().rect, PictureClip::cellRect(QSize(80, 60), 200, 4, 3));
+}
+
+void TestCellsAndFiles::replacedPictureIsFreedOnceTheNextIsShown_data()
+{
+    QTest::addColumn<bool>("zoomedOut");
+    QTest::newRow("cell at 1:1") << false;
+    QTest::newRow("cell reduced") << true;
+}
+
+// Once the file step has shown the next picture, nothing in the window holds the one it replaced: the
+// thumbnail, the cell view and its reduced cell, the cutter and the file list all let go of it, so that
+// its data is freed (on a thread of the reading's) and the two are never held together beyond the step.
+void TestCellsAndFiles::replacedPictureIsFreedOnceTheNextIsShown()
+{
+    QFETCH(bool, zoomedOut);
+    dropFiles(thumbnail(*m_window), threeFiles());
+    QVERIFY(settle(*m_window));
+    if (zoomedOut) {
+        cellView(*m_window)->zoomOut();
+        QVERIFY(settle(*m_window));
+    }
+    const QImage replaced = cellView(*m_window)->cell().source;
+    QCOMPARE(replaced.size(), QSize(80, 60));
+    QVERIFY(!replaced.isDetached()); // the window holds it too
+
+    click("BtnNextFile");
+    QCOMPARE(counter("labelFileNum"), u"3/3"_s);
+    QVERIFY(cellView(*m_window)->cell().source.cacheKey() != replaced.cacheKey());
+    QTRY_VERIFY2(replaced.isDetached(), "the replaced picture is still held beside the one shown");
 }
 
 void TestCellsAndFiles::fileButtonsAtBothEnds()

@@ -23,6 +23,7 @@ class TestMainWindow : public QObject
 
 private Q_SLOTS:
     void startState();
+    void thumbnailFillsItsBoxAsItIsResized();
     void controlGeometry_data();
     void controlGeometry();
     void cellViewKeepsItsBoxUntilTheFirstCell();
@@ -119,6 +120,30 @@ void TestMainWindow::startState()
     QCOMPARE(shown.size(), QSize(107, 80));
     QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(106, 79), QColor(Qt::black));
+}
+
+// The stretched copy is made for the box it is shown in: at the first show and after every resize.
+void TestMainWindow::thumbnailFillsItsBoxAsItIsResized()
+{
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 40; x < 80; ++x)
+            picture.setPixelColor(x, y, Qt::blue);
+    ThumbnailView view;
+    view.resize(40, 30);
+    view.setPicture(picture);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.shown().size(), QSize(40, 30));
+    for (const QSize box : {QSize(64, 20), QSize(40, 30)}) {
+        view.resize(box);
+        QCOMPARE(view.shown().size(), box);
+        const QImage shown = view.grab().toImage();
+        QCOMPARE(shown.size(), box);
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(box.width() - 1, box.height() - 1), QColor(Qt::blue));
+    }
 }
 
 void TestMainWindow::controlGeometry_data()
