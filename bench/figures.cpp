@@ -6,23 +6,16 @@
 #include "windowtesting.h"
 
 #include "main_window/mainwindow.h"
-#include "resources/uifont.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -36,7 +29,6 @@ using windowtesting::cellView;
 using windowtesting::control;
 using windowtesting::settle;
 using windowtesting::thumbnail;
-using windowtesting::timer;
 
 namespace figures {
 
@@ -248,28 +240,6 @@ QList<bench::Row> dropToFirstCell(const inputs::Files &files)
     };
 }
 
-QList<bench::Row> peakMemory(const inputs::Files &files)
-{
-    constexpr int Runs = 5;
-    std::vector<double> viewing, playing, bare;
-    const auto peak = [](const QStringList &arguments) {
-        return bench::runChild(QStringList {u"--child"_s} + arguments).value(u"peak_kib"_s).toDouble();
-    };
-    for (int i = 0; i < Runs; ++i) {
-        viewing.push_back(peak({u"memory-window"_s, files.photo}));
-        bare.push_back(peak({u"memory-bare"_s, files.photo}));
-        playing.push_back(peak(QStringList {u"memory-playback"_s} + files.photos));
-    }
-    return {
-        ratioRow(u"2 peak memory, 24 MP JPEG in the window, vs decode + show"_s, viewing, bare, 0.85,
-            bench::formatMiB),
-        ratioRow(u"2 peak memory, playing through three 24 MP JPEGs, vs decode + show"_s, playing, bare, 2.05,
-            bench::formatMiB),
-        ratioRow(u"2 peak memory, playing through three 24 MP JPEGs, vs viewing one in the window"_s, playing,
-            viewing, 2.0, bench::formatMiB),
-    };
-}
-
 QList<bench::Row> cellStep(const inputs::Files &files)
 {
     constexpr int Steps = 500; // of each kind
@@ -320,115 +290,6 @@ QList<bench::Row> cellStep(const inputs::Files &files)
         kinds[1].times, 1.0, bench::formatMs)};
 }
 
-QList<bench::Row> playbackPacing(const inputs::Files &files)
-{
-    constexpr double IntervalMs = 100;
-    constexpr double LateLimitMs = 16;
-
-    auto window = shownWindow();
-    // Three files of 16 cells: 47 ticks show a cell (two of them the first cell of the next file, read
-    // ahead meanwhile), and the 48th stops on the first cell of the last file.
-    FileDrag(thumbnail(*window), files.photos).drop();
-    settleOrFail(*window);
-    control<QLineEdit>(*window, "textInterval")->setText(u"0.1"_s);
-    const int ticks = 16 * int(files.photos.size());
-
-    // The arrival of each tick, taken before the window's handler runs, and each paint of the cell view.
-    std::vector<qint64> arrivals, paints;
-    QEventLoop loop;
-    class Watch : public QObject
-    {
-    public:
-        Watch(std::vector<qint64> &times, QEvent::Type type)
-            : m_times(times)
-            , m_type(type)
-        { }
-
-    protected:
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == m_type)
-                m_times.push_back(nowNs());
-            return QObject::eventFilter(watched, event);
-        }
-
-    private:
-        std::vector<qint64> &m_times;
-        QEvent::Type m_type;
-    };
-    Watch tickWatch(arrivals, QEvent::Timer), paintWatch(paints, QEvent::Paint);
-    timer(*window)->installEventFilter(&tickWatch);
-    cellView(*window)->installEventFilter(&paintWatch);
-    QTimer stopped;
-    QObject::connect(&stopped, &QTimer::timeout, &loop, [&] {
-        if (!window->state().Playing && window->isIdle())
-            loop.quit();
-    });
-    QTimer::singleShot(int(ticks * IntervalMs * 3), &loop, &QEventLoop::quit);
-
-    const qint64 start = nowNs();
-    control<QPushButton>(*window, "koma")->click();
-    if (timer(*window)->interval() != int(IntervalMs) || !window->state().Playing)
-        bench::fail(u"playback did not start at 0.1 s"_s);
-    stopped.start(5);
-    loop.exec();
-    if (window->state().Playing || arrivals.size() != std::size_t(ticks))
-        bench::fail(u"playback gave %1 ticks, not %2"_s.arg(arrivals.size()).arg(ticks));
-
-    // Each tick is shown by the first paint of the cell view after it arrives.
-    double latest = -IntervalMs, latestAtAFile = -IntervalMs;
-    std::vector<double> handling;
-    std::size_t paint = 0;
-    for (int k = 0; k < ticks; ++k) {
-        while (paint < paints.size() && paints[paint] < arrivals[std::size_t(k)])
-            ++paint;
-        if (paint == paints.size())
-            bench::fail(u"tick %1 was not painted"_s.arg(k + 1));
-        const double late = double(paints[paint] - start) / 1e6 - (k + 1) * IntervalMs;
-        handling.push_back(double(paints[paint] - arrivals[std::size_t(k)]) / 1e6);
-        latest = std::max(latest, late);
-        if ((k + 1) % 16 == 0)
-            latestAtAFile = std::max(latestAtAFile, late);
-    }
-    const double meanPeriod = double(arrivals.back() - arrivals.front()) / 1e6 / (ticks - 1);
-    const double ratio = meanPeriod / IntervalMs;
-    bench::note(
-        u"playback: from a tick's arrival to its cell painted %1 at the median and %2 at most; the "
-        u"ticks that go on into the next file (read ahead) were painted at most %3 after their time"_s.arg(
-            bench::formatMs(bench::median(handling)),
-            bench::formatMs(*std::max_element(handling.begin(), handling.end())),
-            bench::formatMs(latestAtAFile)));
-    return {
-        {u"4 playback at 0.1 s through three 24 MP JPEGs, mean tick period vs interval"_s,
-            u"%1 ms"_s.arg(meanPeriod, 0, 'f', 3), u"%1 ms"_s.arg(IntervalMs, 0, 'f', 3),
-            bench::formatRatio(ratio), u"1 ± 0.01"_s, std::abs(ratio - 1) <= 0.01, ticks},
-        {u"4 playback at 0.1 s through three 24 MP JPEGs, latest cell painted vs its time"_s,
-            bench::formatMs(latest), u"0 ms"_s, u"—"_s, u"≤ 16 ms late"_s, latest <= LateLimitMs, ticks},
-    };
-}
-
-QList<bench::Row> startUp()
-{
-    constexpr int Runs = 21;
-    std::vector<double> window, bare;
-    const auto shownAfter = [](const QString &mode) {
-        const QMap<QString, QString> values = bench::runChild({u"--child"_s, mode});
-        return double(values.value(u"shown"_s).toLongLong() - values.value(u"started"_s).toLongLong()) / 1e6;
-    };
-    for (int i = 0; i < Warmups + Runs; ++i) {
-        const bool keep = i >= Warmups;
-        const bool windowFirst = i % 2;
-        const double a = shownAfter(windowFirst ? u"start-window"_s : u"start-bare"_s);
-        const double b = shownAfter(windowFirst ? u"start-bare"_s : u"start-window"_s);
-        if (keep) {
-            window.push_back(windowFirst ? a : b);
-            bare.push_back(windowFirst ? b : a);
-        }
-    }
-    return {ratioRow(u"5 start-up to window shown, vs bare Qt window with one label in the same font"_s,
-        window, bare, 1.20, bench::formatMs)};
-}
-
 int runChild(const QStringList &arguments)
 {
     const QString mode = arguments.value(0);
@@ -436,25 +297,8 @@ int runChild(const QStringList &arguments)
     // The size of the main window as it first opens at 96 dpi, for the bare window.
     const QSize bareSize(435, 484);
 
-    if (mode == u"start-window") {
-        // As the program's own main() does.
-        QApplication::setApplicationName(u"Sorvane"_s);
-        MainWindow window;
-        windowdriving::showAndWait(&window);
-        bench::report("shown", QString::number(nowNs()));
-        return 0;
-    }
-    if (mode == u"start-bare") {
-        // A window that shows one line in the window's own font: it starts fontconfig as the window does.
-        QWidget window;
-        window.resize(bareSize);
-        auto *label = new QLabel(u"●上の黒いｳｲﾝﾄﾞｳにﾌｧｲﾙをﾄﾞﾛｯﾌﾟして下さい｡"_s, &window);
-        label->setFont(uifont::japanese(9));
-        label->move(8, 8);
-        windowdriving::showAndWait(&window);
-        bench::report("shown", QString::number(nowNs()));
-        return 0;
-    }
+    if (mode == u"start-window" || mode == u"start-bare")
+        return runStartChild(mode, bareSize);
     if (mode == u"memory-window") {
         MainWindow window;
         windowdriving::showAndWait(&window);
@@ -485,6 +329,8 @@ int runChild(const QStringList &arguments)
         bench::report("peak_kib", QString::number(bench::peakResidentKiB()));
         return 0;
     }
+    if (mode == u"memory-stepping") // memory-stepping FILE...: Ctrl+Page Down to the last, reading ahead
+        return runSteppingMemoryChild(arguments.mid(1));
     if (mode == u"one-processor") // one-processor FILE CELLS: the whole picture shown, cut CELLS x CELLS
         return runOneProcessorChild(path, arguments.value(2).toInt());
     if (mode == u"memory-bare") {

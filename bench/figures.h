@@ -43,8 +43,14 @@ namespace figures {
 
 // From Ctrl+Page Down onto the second of two 24 MP pictures, once the first is shown and the second has
 // been read ahead, to the window settled with the new picture's first cell painted, against Qt's image
-// reader decoding that file.
+// reader decoding that file; and from Ctrl+Page Up onto the first of three, read ahead backward once a step
+// back onto the second has settled.
 [[nodiscard]] QList<bench::Row> fileStepOntoReadAhead(const inputs::Files &files);
+// The child of figure 2 that steps through `files` with Ctrl+Page Down, giving the file list time to read
+// ahead beside each file shown: its peak resident memory.
+[[nodiscard]] int runSteppingMemoryChild(const QStringList &files);
+// The children of figure 5: the main window (`start-window`) or a bare one of `bareSize` shown.
+[[nodiscard]] int runStartChild(const QString &mode, QSize bareSize);
 
 // The figures against other image viewers, on an X server of the benchmark's own (Xvfb), each program
 // started as a user starts it, with the file on its command line, and watched from outside the same way:

@@ -143,25 +143,22 @@ void FileListModel::step(Direction direction, Done done)
     });
 }
 
-// The cell index goes back to the first cell only with a file taken: a failed step shows, and counts
-// from, the cell still on screen.
 void FileListModel::showNextFile()
 {
-    m_intents.post([this] {
-        nextFile([this](bool taken) {
-            if (taken) {
-                m_viewer.state().PicNum = 0;
-                m_viewer.split();
-                Q_EMIT fileShown();
-            }
-        });
-    });
+    showStep(Direction::Forward);
 }
 
 void FileListModel::showPreviousFile()
 {
-    m_intents.post([this] {
-        previousFile([this](bool taken) {
+    showStep(Direction::Backward);
+}
+
+// The cell index goes back to the first cell only with a file taken: a failed step shows, and counts
+// from, the cell still on screen.
+void FileListModel::showStep(Direction direction)
+{
+    m_intents.post([this, direction] {
+        step(direction, [this](bool taken) {
             if (taken) {
                 m_viewer.state().PicNum = 0;
                 m_viewer.split();
@@ -178,8 +175,9 @@ void FileListModel::enter(ReadingState next)
     qCDebug(readingLog, "%s -> %s", readingstate::nameOf(m_state), readingstate::nameOf(next));
     m_state = next;
     Q_ASSERT(m_step.has_value() == readingstate::hasStep(next));
-    Q_ASSERT(m_ahead.has_value() == readingstate::hasReadAhead(next));
-    Q_ASSERT(!m_ahead || m_ahead->result.has_value() == readingstate::holdsReadAheadOutcome(next));
+    Q_ASSERT(!m_ahead.isEmpty() == readingstate::hasReadAhead(next));
+    Q_ASSERT(m_ahead.isReading() == readingstate::readsAhead(next));
+    Q_ASSERT(!readingstate::holdsReadAheadOutcome(next) || m_ahead.holdsOutcome());
 }
 
 // Steps.
@@ -189,17 +187,24 @@ void FileListModel::beginStep(PictureSource::Request request, OnFound onFound)
     Q_ASSERT(!m_step);
     m_step = Step {std::move(request), -1, false, std::move(onFound), {}};
     m_step->resume = m_intents.wait();
-    if (!readAheadServes(m_step->request))
+    Neighbours::Neighbour *served = m_ahead.serving(m_step->request, m_listGeneration);
+    if (!served) {
         searchForStep();
-    else if (m_ahead->result)
-        checkReadAheadStamps();
+        return;
+    }
+    // The neighbour on the other side serves no step from the file this one takes.
+    if (served->result && m_ahead.isReading())
+        cancelSourceReading();
+    m_ahead.letGoOfAllBut(served);
+    if (served->result)
+        checkReadAheadStamps(*served);
     else
         waitForReadAhead();
 }
 
 void FileListModel::searchForStep()
 {
-    // At most the picture shown and the one being read: a read-ahead that this search makes useless goes.
+    // At most the picture shown and the one being read: the neighbours, which this search makes useless, go.
     dropReadAhead();
     enter(ReadingState::Searching);
     const quint64 token = beginSourceReading();
@@ -243,27 +248,25 @@ void FileListModel::waitForReadAhead()
     enter(ReadingState::WaitingForReadAhead); // readAheadDone() ends the step
 }
 
-void FileListModel::checkReadAheadStamps()
+void FileListModel::checkReadAheadStamps(Neighbours::Neighbour &served)
 {
     // Read a while ago: a file changed on disk since is read again.
     enter(ReadingState::CheckingStamps);
     const quint64 token = beginSourceReading();
-    noteSourceNumber(token, m_source.check(m_ahead->result->reads, [this, token](bool unchanged) {
+    noteSourceNumber(token, m_source.check(served.result->reads, [this, token, &served](bool unchanged) {
         if (isCurrentReading(token))
-            stampsChecked(unchanged);
+            stampsChecked(served, unchanged);
     }));
 }
 
-void FileListModel::stampsChecked(bool unchanged)
+void FileListModel::stampsChecked(Neighbours::Neighbour &served, bool unchanged)
 {
     endSourceReading();
     if (!unchanged) {
         searchForStep();
         return;
     }
-    const PictureSource::Result found = std::move(*m_ahead->result);
-    m_ahead.reset();
-    endStep(found);
+    endStep(m_ahead.take(served));
 }
 
 void FileListModel::restoreScreen()
@@ -286,34 +289,37 @@ void FileListModel::endStep(const PictureSource::Result &found)
         restoreScreen();
     if (step.progressShown)
         Q_EMIT dropNotice(QString());
+    if (step.request.direction != Direction::Current)
+        m_towards = step.request.direction == Direction::Backward ? Direction::Backward : Direction::Forward;
     step.onFound(found);
     if (!m_previous.isNull())
         m_source.release(std::exchange(m_previous, {}));
-    readAhead();
+    readAhead(Direction::Forward);
     step.resume();
 }
 
-// The read-ahead.
+// The read-ahead: the next file first, then the previous one.
 
-bool FileListModel::readAheadServes(const PictureSource::Request &request) const
-{
-    return m_ahead && request.direction == Direction::Forward && m_ahead->listGeneration == m_listGeneration
-        && m_ahead->from == request.fileNum && m_ahead->frames == request.frames;
-}
-
-void FileListModel::readAhead()
+void FileListModel::readAhead(Direction direction)
 {
     if (!m_hasFile || m_step)
         return;
-    // The pictures shown and read ahead stay within the budget: past half of it, the next picture could
-    // not fit beside the one shown, and nothing is read ahead.
-    if (shownBytes() > AheadBudget / 2)
+    Q_ASSERT(m_state == ReadingState::Idle || m_state == ReadingState::HoldingReadAhead);
+    // Playback goes on one way: while it plays, the picture shown and the next one are all it holds.
+    if (direction == Direction::Backward && m_viewer.state().Playing)
         return;
-    Q_ASSERT(m_state == ReadingState::Idle);
-    PictureSource::Request next = stepRequest(Direction::Forward);
-    next.firstCell.reset();
-    qCDebug(readingLog, "reading ahead from file %d", int(next.fileNum) + 1);
-    m_ahead = ReadAhead {m_listGeneration, next.fileNum, std::nullopt, next.frames};
+    // Within the budget (see Neighbours::makeRoomToRead), or what was held stays. The neighbour on the other
+    // side of the user's way is read beside small pictures only: after a step back, the previous file alone.
+    if (!m_ahead.makeRoomToRead(direction, shownBytes(), m_towards)) {
+        if (direction == Direction::Forward && m_towards == Direction::Backward)
+            readAhead(Direction::Backward);
+        return;
+    }
+    PictureSource::Request search = stepRequest(direction);
+    search.firstCell.reset();
+    qCDebug(readingLog, "reading ahead %s from file %d",
+        direction == Direction::Forward ? "forward" : "backward", int(search.fileNum) + 1);
+    m_ahead.start(search, m_listGeneration);
     enter(ReadingState::ReadingAhead);
     const quint64 token = beginSourceReading();
     PictureSource::Handlers handlers;
@@ -321,28 +327,25 @@ void FileListModel::readAhead()
         if (isCurrentReading(token))
             readAheadDone(found);
     };
-    noteSourceNumber(token, m_source.search(std::move(next), std::move(handlers)));
+    noteSourceNumber(token, m_source.search(std::move(search), std::move(handlers)));
 }
 
 void FileListModel::readAheadDone(const PictureSource::Result &found)
 {
     endSourceReading();
+    Neighbours::Neighbour *read = m_ahead.reading();
     if (m_state == ReadingState::WaitingForReadAhead) {
         // The step came while the files were being read: one changed since the step came is read again.
-        m_ahead->result = found;
-        checkReadAheadStamps();
+        read->result = found;
+        checkReadAheadStamps(*read);
         return;
     }
-    if (shownBytes() + bytesHeld(found.loaded.picture, found.loaded.frames) > AheadBudget) {
-        // Too large to be held beside the picture shown: the step forward reads it for itself.
-        qCDebug(readingLog, "the file read ahead is let go of: beyond the budget beside the one shown");
-        m_ahead.reset();
-        enter(ReadingState::Idle);
-        m_source.releaseLoaded(found.loaded);
-        return;
-    }
-    m_ahead->result = found;
-    enter(ReadingState::HoldingReadAhead);
+    const Direction direction = read->direction;
+    // Too large to be held beside the picture shown: a step onto it reads it for itself.
+    m_ahead.keep(found, shownBytes(), m_towards);
+    enter(m_ahead.isEmpty() ? ReadingState::Idle : ReadingState::HoldingReadAhead);
+    if (direction == Direction::Forward)
+        readAhead(Direction::Backward);
 }
 
 qint64 FileListModel::shownBytes() const
@@ -352,13 +355,10 @@ qint64 FileListModel::shownBytes() const
 
 void FileListModel::dropReadAhead()
 {
-    if (!m_ahead)
+    if (m_ahead.isEmpty())
         return;
-    cancelSourceReading(); // the read-ahead's search, or the check of its stamps
-    ReadAhead ahead = std::move(*m_ahead);
-    m_ahead.reset();
-    if (ahead.result)
-        m_source.releaseLoaded(std::move(ahead.result->loaded));
+    cancelSourceReading(); // a read-ahead's search, or the check of its stamps
+    m_ahead.letGoOfAllBut();
 }
 
 // The source's readings.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/heldstepcells.h"
+#include "files/neighbours.h"
 #include "files/picturesource.h"
 #include "files/readingstate.h"
 #include "viewer/viewerstate.h"
@@ -19,7 +20,8 @@ class ViewerModel;
 // passing over files that are no pictures. It reads files through a picture source, which may read them
 // off the window's thread: an intent that reads holds back the intents behind it in the window's queue
 // until its file is taken, and meanwhile the first cell of the file being read may show as a preview.
-// Once a file is taken and nothing else is read, it reads the next file ahead, within a budget of memory.
+// Once a file is taken and nothing else is read, it reads the next file ahead and then the previous one,
+// within a budget of memory; the one behind the user's way only beside small pictures.
 // It reads no widget.
 class FileListModel : public QObject
 {
@@ -55,10 +57,8 @@ public:
     void showFramesAsCells(bool on);
 
     // The bytes of pictures held at most for the read-ahead: those of the file shown (its picture, and its
-    // frames where they were read) and those of the file read ahead together. A file shown of more than half
-    // of it has nothing read ahead; one read ahead that does not fit beside the one shown is let go of at
-    // once.
-    static constexpr qint64 AheadBudget = qint64(512) << 20;
+    // frames where they were read) and those of the files read ahead together (see Neighbours).
+    static constexpr qint64 AheadBudget = Neighbours::Budget;
 
     // Whether a file has been taken since the start: from then on the step and file controls are usable.
     [[nodiscard]] bool hasFile() const { return m_hasFile; }
@@ -87,14 +87,6 @@ private:
         OnFound onFound;
         std::function<void()> resume;
     };
-    // The read-ahead: where it started, in which list, and its outcome once it has come.
-    struct ReadAhead
-    {
-        quint64 listGeneration = 0;
-        qint16 from = 0;
-        std::optional<PictureSource::Result> result;
-        bool frames = false; // whether it was read with the frames of an animation
-    };
     // The reading of the source under way: its token tells its answers from those of a reading that has
     // ended or was cancelled, its number is the source's, for cancel().
     struct SourceReading
@@ -111,14 +103,13 @@ private:
     void beginStep(PictureSource::Request request, OnFound onFound);
     void searchForStep();
     void waitForReadAhead();
-    void checkReadAheadStamps();
-    void stampsChecked(bool unchanged);
+    void checkReadAheadStamps(Neighbours::Neighbour &served);
+    void stampsChecked(Neighbours::Neighbour &served, bool unchanged);
     void endStep(const PictureSource::Result &found);
     void restoreScreen();
 
     // The read-ahead.
-    [[nodiscard]] bool readAheadServes(const PictureSource::Request &request) const;
-    void readAhead();
+    void readAhead(PictureSource::Direction direction);
     [[nodiscard]] qint64 shownBytes() const;
     void readAheadDone(const PictureSource::Result &found);
     void dropReadAhead();
@@ -135,6 +126,7 @@ private:
 
     // What a step that takes a file changes.
     void step(PictureSource::Direction direction, Done done);
+    void showStep(PictureSource::Direction direction); // an intent: the file buttons' step
     void adoptPicture(const PictureSource::Result &found);
     void makeCurrent(qint16 index);
     void showPath();
@@ -150,7 +142,10 @@ private:
     quint64 m_listGeneration = 0;
     ReadingState m_state = ReadingState::Idle;
     std::optional<Step> m_step; // in the states with a step
-    std::optional<ReadAhead> m_ahead; // in the states with a read-ahead
+    Neighbours m_ahead {m_source}; // not empty in the states with a read-ahead
+    // The way the user goes, as the last step went: the neighbour on the other side goes first when the
+    // budget is short.
+    PictureSource::Direction m_towards = PictureSource::Direction::Forward;
     SourceReading m_reading;
     HeldStepCells m_stepCells {m_viewer, m_intents, m_source}; // while a step's first cell shows
 };

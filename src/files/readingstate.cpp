@@ -9,16 +9,19 @@ bool isTransition(ReadingState from, ReadingState to)
     case Idle:
         return to == ReadingAhead || to == Searching;
     case ReadingAhead:
-        // its outcome came, to be held or, beyond the budget, let go of; a step it serves; one it does not
-        return to == HoldingReadAhead || to == Idle || to == WaitingForReadAhead || to == Searching;
+        // its outcome came, kept or let go of beside the other held; or let go of with nothing else held;
+        // a step it serves; a step the other, held, serves; a step neither serves
+        return to == HoldingReadAhead || to == Idle || to == WaitingForReadAhead || to == CheckingStamps
+            || to == Searching;
     case HoldingReadAhead:
-        return to == CheckingStamps || to == Searching; // a step it serves; one it does not
+        // the previous file's search starts; a step one of them serves; a step neither serves
+        return to == ReadingAhead || to == CheckingStamps || to == Searching;
     case Searching:
         return to == Idle; // the step ends with what its search found
     case WaitingForReadAhead:
-        return to == CheckingStamps; // the read-ahead's outcome came: its files are checked
+        return to == CheckingStamps; // the neighbour's outcome came: its files are checked
     case CheckingStamps:
-        // unchanged: the step ends with the outcome held; changed: read again
+        // unchanged: the step ends with the neighbour's outcome; changed: read again
         return to == Idle || to == Searching;
     }
     return false;
@@ -38,7 +41,7 @@ const char *nameOf(ReadingState state)
     case ReadingState::WaitingForReadAhead:
         return "waiting for the read-ahead";
     case ReadingState::CheckingStamps:
-        return "checking the read-ahead's stamps";
+        return "checking the neighbour's stamps";
     }
     return "?";
 }

@@ -93,10 +93,14 @@ void TestFileListModel::dropTakesTheFirstReadableFile()
     QCOMPARE(m.state().PicNum, 0);
     QCOMPARE(m.source.searches.first().direction, PictureSource::Direction::FromStart);
     QCOMPARE(readBy(m, PictureSource::Direction::FromStart), loads);
-    // Then only the read-ahead from the file taken.
-    QCOMPARE(m.source.searches.size(), 2);
-    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
-    QCOMPARE(m.source.searches.last().fileNum, taken);
+    // Then only the read-ahead from the file taken: the next file, then the previous one.
+    QCOMPARE(m.source.searches.size(), 3);
+    QCOMPARE(m.source.searches.at(1).direction, PictureSource::Direction::Forward);
+    QCOMPARE(m.source.searches.at(2).direction, PictureSource::Direction::Backward);
+    for (const PictureSource::Request &ahead : m.source.searches.mid(1)) {
+        QCOMPARE(ahead.fileNum, taken);
+        QVERIFY(!ahead.firstCell);
+    }
     QCOMPARE(m.screen(), screen);
     QCOMPARE(m.status.count(), 1);
     QCOMPARE(m.status.at(0).at(0).toString(), shownPathOf(taken));
@@ -157,14 +161,16 @@ void TestFileListModel::fileButtons()
     forward ? m.files.showNextFile() : m.files.showPreviousFile();
     using enum PictureSource::Direction;
     QCOMPARE(readBy(m, forward ? Forward : Backward, from), loads);
-    // A step forward is served by the read-ahead from the file it starts from; one back searches for
-    // itself. Then the read-ahead from the file shown starts, read forward without a first cell.
+    // A step either way is served by the read-ahead from the file it starts from: no search of its own.
+    // Then the read-ahead from the file shown starts, forward and then backward, without a first cell.
     const QList<PictureSource::Request> since = m.source.searches.mid(searchesBefore);
-    QCOMPARE(std::count_if(since.begin(), since.end(), [](const auto &r) { return r.firstCell.has_value(); }),
-        forward ? 0 : 1);
-    QVERIFY(!since.isEmpty());
-    QCOMPARE(since.last().direction, Forward);
-    QCOMPARE(since.last().fileNum, taken >= 0 ? taken : from);
+    QCOMPARE(
+        std::count_if(since.begin(), since.end(), [](const auto &r) { return r.firstCell.has_value(); }), 0);
+    QCOMPARE(since.size(), 2);
+    QCOMPARE(since.first().direction, Forward);
+    QCOMPARE(since.last().direction, Backward);
+    for (const PictureSource::Request &ahead : since)
+        QCOMPARE(ahead.fileNum, taken >= 0 ? taken : from);
     if (taken >= 0) {
         QCOMPARE(m.state().FileNum, taken);
         QCOMPARE(m.state().PicNum, 0);
@@ -279,7 +285,10 @@ void TestFileListModel::dropOfTooManyEntries()
     m.loader.loads.clear();
     QVERIFY(m.nextFile());
     QVERIFY(!m.nextFile());
-    QCOMPARE(m.loader.loads, Paths {pathOf(kept - 1)});
+    // Read once by the step; the read-ahead from it reads back, never past it.
+    QCOMPARE(m.loader.loads.first(), pathOf(kept - 1));
+    QCOMPARE(m.loader.loads.count(pathOf(kept - 1)), 1);
+    QVERIFY(!m.loader.loads.contains(pathOf(kept)));
     QCOMPARE(m.state().FileNum, kept - 1);
 }
 

@@ -1,7 +1,6 @@
-// The frames of an animation as a file's cells: how they are read (within the loader's bounds), how the
-// models show, lock, step and time them, and how they are laid out again as one picture.
+// The frames of an animation as a file's cells: how they are read (within the loader's bounds), and how
+// the models show, lock, step and time them (tst_framesheet: how they are laid out again as one picture).
 #include "animationmaker.h"
-#include "export/cellsheet.h"
 #include "modelfixture.h"
 #include "reading/animationframes.h"
 #include "reading/pictureloader.h"
@@ -75,9 +74,6 @@ private Q_SLOTS:
     void toggleReadsTheFileAgainOnlyWhenNeeded();
     void playbackKeepsEachFramesTime();
     void fileReadAheadWithoutFramesIsReadAgain();
-    void sheetIsCutBackIntoTheSameCells_data();
-    void sheetIsCutBackIntoTheSameCells();
-    void sheetRefusesWhatItCannotLayOut();
 };
 
 void TestFrames::loaderReadsEveryFrameAsTheReaderGivesIt_data()
@@ -282,14 +278,15 @@ void TestFrames::toggleReadsTheFileAgainOnlyWhenNeeded()
     m.clearSpies();
     const qsizetype before = m.source.searches.size();
     m.files.showFramesAsCells(true);
-    // Then the read-ahead from it, with the frames too.
-    QCOMPARE(m.source.searches.size(), before + 2);
+    // Then the read-ahead from it, both ways, with the frames too.
+    QCOMPARE(m.source.searches.size(), before + 3);
     const PictureSource::Request &again = m.source.searches.at(before);
     QVERIFY(again.frames);
     QCOMPARE(again.direction, PictureSource::Direction::Current);
     QCOMPARE(m.source.answers.at(before).reads.size(), 1);
     QCOMPARE(m.source.answers.at(before).reads.first().nativePath, pathOf(1));
-    QCOMPARE(m.loader.loads, (QList<QByteArray> {pathOf(1), pathOf(2)}));
+    QCOMPARE(m.loader.loads, (QList<QByteArray> {pathOf(1), pathOf(2), pathOf(0)}));
+    QVERIFY(m.source.searches.at(before + 1).frames);
     QVERIFY(m.source.searches.last().frames);
     QCOMPARE(m.screen(), u"f1c2 3/4 2/3"_s);
     // Read with them: off and on again cut what is held.
@@ -345,73 +342,15 @@ void TestFrames::fileReadAheadWithoutFramesIsReadAgain()
     // The file shown is read again with its frames, and the file read ahead without them let go of.
     m.files.showFramesAsCells(true);
     QVERIFY(m.source.released.mid(released).contains(modelfixture::gridPicture(1)));
-    QVERIFY(m.source.searches.last().frames);
-    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
+    const PictureSource::Request &ahead = m.source.searches.at(m.source.searches.size() - 2);
+    QVERIFY(ahead.frames);
+    QCOMPARE(ahead.direction, PictureSource::Direction::Forward);
     QCOMPARE(m.screen(), u"f0c0 1/2 1/2"_s);
     m.playback.toggle();
     m.playback.tick();
     m.playback.tick();
     QCOMPARE(m.screen(), u"f1c0 1/3 2/2"_s);
     QVERIFY(m.grid.isLocked());
-}
-
-void TestFrames::sheetIsCutBackIntoTheSameCells_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("format");
-    QTest::addRow("12 frames in 4 x 3") << 12 << 4 << 3 << int(QImage::Format_ARGB32);
-    QTest::addRow("12 frames in 3 x 4") << 12 << 3 << 4 << int(QImage::Format_ARGB32);
-    QTest::addRow("5 frames in 3 x 2, one place empty") << 5 << 3 << 2 << int(QImage::Format_RGB32);
-    QTest::addRow("half-transparent frames in 2 x 1") << 2 << 2 << 1 << int(QImage::Format_ARGB32);
-    QTest::addRow("16-bit frames") << 4 << 2 << 2 << int(QImage::Format_RGBA64);
-    QTest::addRow("indexed frames") << 3 << 1 << 3 << int(QImage::Format_Indexed8);
-}
-
-void TestFrames::sheetIsCutBackIntoTheSameCells()
-{
-    QFETCH(int, count);
-    QFETCH(int, columns);
-    QFETCH(int, rows);
-    QFETCH(int, format);
-    QList<QImage> pictures;
-    QList<Cell> cells;
-    for (int n = 0; n < count; ++n) {
-        QImage picture = animationmaker::framePicture(n, {5, 3});
-        picture.setPixel(1, 1, qRgba(200, 10, 70, 77)); // kept as it is, unpremultiplied
-        pictures.append(picture.convertToFormat(QImage::Format(format)));
-        cells.append({pictures.last(), pictures.last().rect()});
-    }
-    const CellSheet::Sheet sheet = CellSheet::compose(cells, columns, rows);
-    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
-    QCOMPARE(sheet.picture.size(), QSize(5 * columns, 3 * rows));
-    PictureClip clip;
-    clip.setPicture(sheet.picture);
-    clip.setGrid(qint16(columns), qint16(rows));
-    for (int n = 0; n < count; ++n) {
-        const QImage back = clip.cell(n)->toImage();
-        const QImage expected = format == QImage::Format_Indexed8
-            ? pictures.at(n).convertToFormat(QImage::Format_ARGB32)
-            : pictures.at(n);
-        QCOMPARE(back, expected);
-    }
-    for (int n = count; n < columns * rows; ++n)
-        QCOMPARE(clip.cell(n)->toImage().pixel(0, 0) & 0xffffff, 0u);
-}
-
-void TestFrames::sheetRefusesWhatItCannotLayOut()
-{
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    QImage other(4, 5, QImage::Format_RGB32);
-    const Cell cell {picture, picture.rect()};
-    QVERIFY(!CellSheet::compose({}, 1, 1).error.isEmpty());
-    QCOMPARE(CellSheet::compose({cell, cell, cell}, 1, 2).error, u"3 cells do not fit a grid of 1 x 2."_s);
-    QVERIFY(!CellSheet::compose({cell, Cell {other, other.rect()}}, 2, 1).error.isEmpty());
-    QImage wide(1, 20000, QImage::Format_RGB32);
-    QVERIFY(!CellSheet::compose({Cell {wide, wide.rect()}}, 20000, 1).error.isEmpty());
-    QVERIFY(CellSheet::compose({cell}, 1, 1).error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFrames)

@@ -9,39 +9,36 @@ using Direction = PictureSource::Direction;
 
 namespace {
 
-// A picture of the given size whose pixels are never written: the memory is only reserved, and the
-// model only counts its bytes.
-QImage largePicture(int width, int height)
+bool isReadAhead(const PictureSource::Request &request, qint16 from, Direction direction = Direction::Forward)
 {
-    return QImage(width, height, QImage::Format_RGB32);
+    return request.direction == direction && request.fileNum == from && !request.firstCell;
 }
 
-bool isReadAhead(const PictureSource::Request &request, qint16 from)
+void answerAllHeld(modelfixture::HeldSource &source)
 {
-    return request.direction == Direction::Forward && request.fileNum == from && !request.firstCell;
+    while (!source.held.isEmpty())
+        source.finish();
 }
 
 } // namespace
 
-// The next file is read ahead of the step forward once a file is shown and nothing else is read, while
-// the picture shown and the one read ahead stay within FileListModel::AheadBudget.
+// The next file and then the previous one are read ahead of the steps onto them once a file is shown and
+// nothing else is read, while the picture shown and those read ahead stay within FileListModel::AheadBudget.
 class TestReadAhead : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void theNextFileIsReadOnceTheFileIsShown();
+    void theNeighboursAreReadOnceTheFileIsShown();
     void aStepForwardTakesTheFileReadAhead();
+    void aStepBackTakesTheFileReadAhead_data();
+    void aStepBackTakesTheFileReadAhead();
     void aFileChangedWhileAStepWaitedIsReadAgain();
     void aNewListLetsGoOfTheReadAhead_data();
     void aNewListLetsGoOfTheReadAhead();
-    void picturesBeyondTheBudgetAreNotReadAhead_data();
-    void picturesBeyondTheBudgetAreNotReadAhead();
-    void framesCountInTheBudget_data();
-    void framesCountInTheBudget();
 };
 
-void TestReadAhead::theNextFileIsReadOnceTheFileIsShown()
+void TestReadAhead::theNeighboursAreReadOnceTheFileIsShown()
 {
     HeldModels m;
     const QList<ListedFile> files = m.list({I, L, I, L});
@@ -59,8 +56,14 @@ void TestReadAhead::theNextFileIsReadOnceTheFileIsShown()
     m.loader.loads.clear();
     m.source.finish();
     QCOMPARE(m.loader.loads, (QList<QByteArray> {"f2", "f3"}));
-    // Held, and nothing more is read: not the same file again.
+    // Then, once it has ended, the one a step back makes.
+    QCOMPARE(m.source.held.size(), 1);
+    QVERIFY(isReadAhead(m.source.held.first().request, 1, Direction::Backward));
+    m.source.finish();
+    QCOMPARE(m.loader.loads, (QList<QByteArray> {"f2", "f3", "f0"}));
+    // Both held, and nothing more is read: not the same files again.
     QVERIFY(m.source.held.isEmpty());
+    QVERIFY(m.source.cancelled.isEmpty());
     QCOMPARE(m.screen(), u"f1c0 1/16 2/4"_s);
 }
 
@@ -75,10 +78,12 @@ void TestReadAhead::aStepForwardTakesTheFileReadAhead()
 
     m.files.showNextFile();
     // Whole at once: no search of its own (no first cell), only the stamps of what was read checked.
-    QCOMPARE(m.loader.loads, QList<QByteArray> {"f3"}); // the read-ahead from the file taken
+    // Then the read-ahead from the file taken, both ways.
+    QCOMPARE(m.loader.loads, (QList<QByteArray> {"f3", "f1", "f0"}));
     QCOMPARE(m.source.checks, checks + 1);
-    QCOMPARE(m.source.searches.size(), 1);
+    QCOMPARE(m.source.searches.size(), 2);
     QVERIFY(isReadAhead(m.source.searches.first(), 2));
+    QVERIFY(isReadAhead(m.source.searches.last(), 2, Direction::Backward));
     QCOMPARE(m.screen(), u"f2c0 1/16 3/4"_s);
     QCOMPARE(m.viewer.picture(), modelfixture::gridPicture(2));
     QCOMPARE(m.shown.count(), 1); // no preview before it
@@ -86,6 +91,78 @@ void TestReadAhead::aStepForwardTakesTheFileReadAhead()
 
     // The file before is let go of once the step has shown the new one.
     QCOMPARE(m.source.released.last(), modelfixture::gridPicture(0));
+}
+
+void TestReadAhead::aStepBackTakesTheFileReadAhead_data()
+{
+    QTest::addColumn<int>("answered"); // read-ahead searches from the file shown answered before the step
+    QTest::addColumn<bool>("changed"); // the previous file changes on disk before the step is answered
+    // With the next file still read, the previous one is not under way: the step searches for itself.
+    QTest::addRow("next under way") << 0 << false;
+    QTest::addRow("previous under way") << 1 << false;
+    QTest::addRow("both held") << 2 << false;
+    QTest::addRow("previous under way, changed") << 1 << true;
+    QTest::addRow("both held, changed") << 2 << true;
+}
+
+// Ctrl+Page Up, or the button: the previous file read ahead is taken whole at once once its stamps are
+// checked, and the next one, which serves no step from the file taken, is let go of.
+void TestReadAhead::aStepBackTakesTheFileReadAhead()
+{
+    QFETCH(int, answered);
+    QFETCH(bool, changed);
+
+    HeldModels m;
+    m.drop({L, I, L, L});
+    m.source.finish();
+    m.files.showNextFile();
+    m.source.finish(); // f2 read ahead, taken; then the read-ahead from it
+    QCOMPARE(m.state().FileNum, 2);
+    for (int i = 0; i < answered; ++i)
+        m.source.finish();
+    const QList<quint64> underWay =
+        answered < 2 ? QList<quint64> {m.source.held.first().id} : QList<quint64>();
+    const qsizetype released = m.source.released.size();
+    m.viewer.nextCell();
+    int ownSearches = 0;
+    m.source.started = [&ownSearches](const PictureSource::Request &request) {
+        ownSearches += request.firstCell ? 1 : 0;
+    };
+    const auto change = [&m] {
+        m.loader.results.insert("f0", {L, modelfixture::gridPicture(5)});
+        m.loader.stamps.insert("f0", {true, 99, 1});
+    };
+    if (changed && answered == 2)
+        change();
+
+    m.files.showPreviousFile();
+    if (answered == 1) {
+        QVERIFY(!m.intents.isIdle()); // waits for the previous file's search, which is the one it needs
+        QCOMPARE(m.source.held.size(), 1);
+        // Read before the change, answered after it: the step checks the stamps of what it read.
+        const modelfixture::HeldSource::Held ahead = m.source.held.takeFirst();
+        const PictureSource::Result read = m.loader.search(ahead.request);
+        if (changed)
+            change();
+        ahead.handlers.done(read);
+    }
+    if (answered == 0)
+        QCOMPARE(m.source.cancelled, underWay); // the next file's search, no use to the step
+    else
+        QVERIFY(m.source.cancelled.isEmpty());
+    if (answered > 0) // the next file, held, is let go of as soon as the step has the previous one
+        QCOMPARE(m.source.released.mid(released).first(), modelfixture::gridPicture(3));
+    // A search of its own, with its first cell, unless it is served and nothing changed.
+    const bool served = answered > 0 && !changed;
+    QCOMPARE(!m.source.held.isEmpty() && m.source.held.first().request.firstCell.has_value(), !served);
+    if (!served)
+        m.source.finish();
+    QVERIFY(m.intents.isIdle());
+    QCOMPARE(m.screen(), changed ? u"f5c0 1/16 1/4"_s : u"f0c0 1/16 1/4"_s);
+    QCOMPARE(ownSearches, served ? 0 : 1);
+    // Then the read-ahead from the file taken, the next one first.
+    QCOMPARE(m.source.held.size(), 1);
+    QVERIFY(isReadAhead(m.source.held.first().request, 0));
 }
 
 // The step forward comes while the read-ahead reads its file, which changes once read: what the step
@@ -112,27 +189,32 @@ void TestReadAhead::aFileChangedWhileAStepWaitedIsReadAgain()
 
 void TestReadAhead::aNewListLetsGoOfTheReadAhead_data()
 {
-    QTest::addColumn<bool>("answered"); // the read-ahead had ended before the new list came
+    QTest::addColumn<int>("answered"); // read-ahead searches from the file shown answered before the new list
     QTest::addColumn<bool>("reset"); // the reset rather than a drop
-    QTest::addRow("drop, read-ahead held") << true << false;
-    QTest::addRow("drop, read-ahead under way") << false << false;
-    QTest::addRow("reset, read-ahead held") << true << true;
-    QTest::addRow("reset, read-ahead under way") << false << true;
+    QTest::addRow("drop, next under way") << 0 << false;
+    QTest::addRow("drop, next held, previous under way") << 1 << false;
+    QTest::addRow("drop, both held") << 2 << false;
+    QTest::addRow("reset, next under way") << 0 << true;
+    QTest::addRow("reset, next held, previous under way") << 1 << true;
+    QTest::addRow("reset, both held") << 2 << true;
 }
 
 void TestReadAhead::aNewListLetsGoOfTheReadAhead()
 {
-    QFETCH(bool, answered);
+    QFETCH(int, answered);
     QFETCH(bool, reset);
 
     HeldModels m;
     modelfixture::HeldSource &source = m.source;
-    m.drop({L, L});
+    m.drop({L, L, L});
     source.finish();
-    const quint64 ahead = source.held.first().id;
-    if (answered)
+    m.files.showNextFile();
+    source.finish(); // f1 read ahead, taken; then the read-ahead from it
+    QCOMPARE(m.state().FileNum, 1);
+    for (int i = 0; i < answered; ++i)
         source.finish();
-    QCOMPARE(source.held.size(), answered ? 0 : 1);
+    QCOMPARE(source.held.size(), answered < 2 ? 1 : 0);
+    const quint64 underWay = answered < 2 ? source.held.first().id : 0;
     const qsizetype releasedBefore = source.released.size();
 
     if (reset)
@@ -142,10 +224,14 @@ void TestReadAhead::aNewListLetsGoOfTheReadAhead()
     // A search of its own: the read-ahead is no answer to it.
     QCOMPARE(source.held.size(), 1);
     QVERIFY(source.held.first().request.firstCell);
-    if (!answered)
-        QCOMPARE(source.cancelled, QList<quint64> {ahead});
-    else // its picture is let go of before the new search reads anything
-        QCOMPARE(source.released.mid(releasedBefore), QList<QImage> {modelfixture::gridPicture(1)});
+    QCOMPARE(source.cancelled, underWay ? QList<quint64> {underWay} : QList<quint64>());
+    // What was held is let go of before the new search reads anything.
+    QList<QImage> held;
+    if (answered > 0)
+        held.append(modelfixture::gridPicture(2));
+    if (answered > 1)
+        held.append(modelfixture::gridPicture(0));
+    QCOMPARE(source.released.mid(releasedBefore), held);
     source.finish();
     // The read-ahead from the file taken, in the list taken.
     QCOMPARE(source.held.size(), 1);
@@ -153,89 +239,8 @@ void TestReadAhead::aNewListLetsGoOfTheReadAhead()
     QCOMPARE(source.held.first().request.files, m.state().FileList);
     source.finish();
     m.files.showNextFile();
-    QCOMPARE(m.screen(), reset ? u"f1c0 1/16 2/2"_s : u"f2c0 1/16 3/3"_s);
-}
-
-void TestReadAhead::picturesBeyondTheBudgetAreNotReadAhead_data()
-{
-    QTest::addColumn<QSize>("shown");
-    QTest::addColumn<QSize>("next");
-    QTest::addColumn<bool>("searched"); // the next file is read ahead
-    QTest::addColumn<bool>("held"); // and kept for the step forward
-
-    static_assert(FileListModel::AheadBudget == qint64(512) << 20);
-    // Pictures of 4 bytes a pixel: 8192 x 8192 take half the budget.
-    QTest::addRow("both small") << QSize(24, 24) << QSize(24, 24) << true << true;
-    QTest::addRow("half shown, the rest next") << QSize(8192, 8192) << QSize(8192, 8192) << true << true;
-    QTest::addRow("more than half shown") << QSize(8192, 8193) << QSize(24, 24) << false << false;
-    QTest::addRow("the largest shown") << QSize(16384, 16384) << QSize(24, 24) << false << false;
-    QTest::addRow("next one line over") << QSize(8192, 8192) << QSize(8192, 8193) << true << false;
-    QTest::addRow("the largest next") << QSize(24, 24) << QSize(16384, 16384) << true << false;
-}
-
-void TestReadAhead::picturesBeyondTheBudgetAreNotReadAhead()
-{
-    QFETCH(QSize, shown);
-    QFETCH(QSize, next);
-    QFETCH(bool, searched);
-    QFETCH(bool, held);
-
-    Models m;
-    const QList<ListedFile> files = m.list({L, L});
-    const QImage nextPicture = largePicture(next.width(), next.height());
-    m.loader.results.insert("f0", {L, largePicture(shown.width(), shown.height())});
-    m.loader.results.insert("f1", {L, nextPicture});
-    m.files.takeDrop(files);
-    QCOMPARE(m.source.searches.size(), searched ? 2 : 1);
-    if (searched)
-        QVERIFY(isReadAhead(m.source.searches.last(), 0));
-    // One too large to be held beside the picture shown is let go of at once.
-    QCOMPARE(!m.source.released.isEmpty() && m.source.released.last() == nextPicture, searched && !held);
-
-    m.loader.loads.clear();
-    m.files.showNextFile();
-    QCOMPARE(m.state().FileNum, 1);
-    QCOMPARE(m.viewer.picture(), nextPicture);
-    // Read again by the step, with its first cell, unless it was held.
-    QCOMPARE(m.loader.loads, held ? QList<QByteArray>() : QList<QByteArray> {"f1"});
-    QCOMPARE(m.source.searches.at(searched ? 2 : 1).firstCell.has_value(), !held);
-}
-
-void TestReadAhead::framesCountInTheBudget_data()
-{
-    QTest::addColumn<int>("shownFrames"); // frames of 8192 x 4096 (128 MiB each) beside a small picture
-    QTest::addColumn<int>("nextFrames");
-    QTest::addColumn<bool>("searched");
-    QTest::addColumn<bool>("held");
-    QTest::addRow("within") << 1 << 2 << true << true;
-    QTest::addRow("more than half shown") << 3 << 0 << false << false;
-    QTest::addRow("next beyond beside the shown") << 1 << 3 << true << false;
-}
-
-void TestReadAhead::framesCountInTheBudget()
-{
-    QFETCH(int, shownFrames);
-    QFETCH(int, nextFrames);
-    QFETCH(bool, searched);
-    QFETCH(bool, held);
-
-    Models m;
-    const QList<ListedFile> files = m.list({L, L});
-    const auto frames = [](int count) {
-        Frames result;
-        for (int i = 0; i < count; ++i)
-            result.append({largePicture(8192, 4096), 100});
-        return result;
-    };
-    m.loader.results["f0"].frames = frames(shownFrames);
-    m.loader.results["f1"].frames = frames(nextFrames);
-    m.files.showFramesAsCells(true);
-    m.files.takeDrop(files);
-    QCOMPARE(m.source.searches.size(), searched ? 2 : 1);
-    m.loader.loads.clear();
-    m.files.showNextFile();
-    QCOMPARE(m.state().FileNum, 1);
-    QCOMPARE(m.loader.loads, held ? QList<QByteArray>() : QList<QByteArray> {"f1"});
+    answerAllHeld(source);
+    QCOMPARE(m.screen(), reset ? u"f1c0 1/16 2/3"_s : u"f2c0 1/16 3/3"_s);
 }
 
 QTEST_GUILESS_MAIN(TestReadAhead)

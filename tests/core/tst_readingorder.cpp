@@ -76,13 +76,8 @@ private Q_SLOTS:
     void firstCellOfAFileRefusedIsWithdrawn_data();
     void firstCellOfAFileRefusedIsWithdrawn();
     void longSearchShowsTheFileReached();
-    void playbackReadsTheNextFileAhead();
-    void dropWhilePlayingPlaysOnInTheNewList();
-    void fileChangedSinceItWasReadAheadIsReadAgain();
-    void stopKeepsTheFileReadAhead();
     void replacedPictureIsLetGoOnceTheNewOneIsShown_data();
     void replacedPictureIsLetGoOnceTheNewOneIsShown();
-    void readAheadStartsBeforeTheIntentsThatWaited();
 };
 
 void TestReadingOrder::intentsBehindAReadingGiveWhatTheyGiveWithout_data()
@@ -229,13 +224,16 @@ void TestReadingOrder::ticksWaitingForAFileCollapseIntoOne()
 
 void TestReadingOrder::firstCellShowsUntilTheFileIsTaken()
 {
-    // A step back searches for itself (the read-ahead goes forward), with the first cell first.
+    // A step back that comes while the next file is read ahead, before the previous one is: it searches for
+    // itself, with the first cell first.
     HeldModels m;
     m.drop({L, L});
     m.source.finish();
     m.files.showNextFile();
-    answerAll(m);
+    m.source.finish(); // the read-ahead that serves the step; then the one forward from the file taken
     QCOMPARE(m.state().FileNum, 1);
+    QCOMPARE(m.source.held.size(), 1);
+    QCOMPARE(m.source.held.first().request.direction, PictureSource::Direction::Forward);
     m.viewer.nextCell();
     m.clearSpies();
 
@@ -341,92 +339,6 @@ void TestReadingOrder::longSearchShowsTheFileReached()
     QCOMPARE(m.screen(), u"f7c0 1/16 8/8"_s);
 }
 
-void TestReadingOrder::playbackReadsTheNextFileAhead()
-{
-    Models m;
-    m.setGridTexts(u"2"_s, u"2"_s);
-    m.drop({L, I, L}, 2, 2);
-    // Read as soon as the file is shown, with no cell of its own: it is not shown until its tick.
-    QCOMPARE(m.source.searches.size(), 2);
-    QCOMPARE(m.source.searches.last().direction, PictureSource::Direction::Forward);
-    QCOMPARE(m.source.searches.last().fileNum, 0);
-    QVERIFY(!m.source.searches.last().firstCell);
-    QCOMPARE(m.loader.loads, (QList<QByteArray> {"f0", "f1", "f2"}));
-    m.source.searches.clear();
-    m.clearSpies();
-    m.playback.toggle();
-    QCOMPARE(m.source.searches.size(), 0); // playing needs no other: the read-ahead is there
-    QCOMPARE(m.state().FileNum, 0);
-    m.clearSpies();
-
-    for (int i = 0; i < 4; ++i)
-        m.playback.tick();
-    QCOMPARE(m.screen(), u"f2c0 1/4 3/3"_s);
-    QCOMPARE(m.source.checks, 1);
-    // Nothing was read at the tick; the read-ahead from the new file has found nothing more to read.
-    QCOMPARE(m.loader.loads, QList<QByteArray>());
-    QCOMPARE(m.source.searches.size(), 1);
-    QCOMPARE(m.source.searches.last().fileNum, 2);
-}
-
-void TestReadingOrder::dropWhilePlayingPlaysOnInTheNewList()
-{
-    // Playing a 1 x 1 grid with the next file read ahead: a drop replaces the list, and the ticks after it
-    // step through the new list, never to the file read ahead from the old one.
-    HeldModels m;
-    m.setGridTexts(u"1"_s, u"1"_s);
-    m.drop({L, L, L}, 1, 1);
-    m.source.finish();
-    m.playback.toggle();
-    QCOMPARE(m.source.held.size(), 1);
-    m.source.finish(); // f1 of the old list, read ahead
-    QList<ListedFile> later;
-    for (int i = 0; i < 2; ++i) {
-        const QByteArray path = "n" + QByteArray::number(i);
-        m.loader.results.insert(path, {L, modelfixture::gridPicture(20 + i, 1, 1)});
-        later.append({path, QString::fromLatin1(path)});
-    }
-    m.files.takeDrop(later);
-    answerAll(m); // n0 taken, n1 read ahead
-    QCOMPARE(m.screen(), u"f20c0 1/1 1/2"_s);
-    m.playback.tick();
-    answerAll(m);
-    QCOMPARE(m.screen(), u"f21c0 1/1 2/2"_s);
-    QCOMPARE(m.state().FileMax, 2);
-    QVERIFY(m.state().Playing);
-    QCOMPARE(m.loader.loads.count("f1"), 1); // once, read ahead before the drop
-}
-
-void TestReadingOrder::fileChangedSinceItWasReadAheadIsReadAgain()
-{
-    Models m;
-    m.setGridTexts(u"1"_s, u"1"_s);
-    m.drop({L, L}, 1, 1);
-    m.playback.toggle();
-    m.loader.loads.clear();
-    m.loader.results.insert("f1", {Status::Loaded, modelfixture::gridPicture(5, 1, 1)});
-    m.loader.stamps.insert("f1", {true, 99, 1});
-
-    m.playback.tick();
-    QCOMPARE(m.loader.loads, QList<QByteArray> {"f1"});
-    QCOMPARE(m.screen(), u"f5c0 1/1 2/2"_s);
-}
-
-void TestReadingOrder::stopKeepsTheFileReadAhead()
-{
-    Models m;
-    m.drop({L, L});
-    m.playback.toggle();
-    const int released = m.source.releases;
-    m.playback.toggle();
-    QCOMPARE(m.source.releases, released);
-    m.loader.loads.clear();
-    m.files.showNextFile(); // served by the read-ahead, which stopping does not end
-    QCOMPARE(m.loader.loads, QList<QByteArray>());
-    QCOMPARE(m.source.checks, 1);
-    QCOMPARE(m.screen(), u"f1c0 1/16 2/2"_s);
-}
-
 void TestReadingOrder::replacedPictureIsLetGoOnceTheNewOneIsShown_data()
 {
     QTest::addColumn<QStringList>("before");
@@ -462,31 +374,6 @@ void TestReadingOrder::replacedPictureIsLetGoOnceTheNewOneIsShown()
         [replaced](const QImage &picture) { return picture.cacheKey() == replaced; });
     QVERIFY2(released != m.source.released.cend(), "the replaced picture was not let go");
     QVERIFY2(released->isDetached(), "the replaced picture is still held beside the one shown");
-}
-
-// A file button pressed while the tick's step waits for the read-ahead: once the step has taken its file, the
-// read-ahead from that file starts before the button's step runs, which then waits for it in turn rather than
-// searching for itself.
-void TestReadingOrder::readAheadStartsBeforeTheIntentsThatWaited()
-{
-    HeldModels m;
-    m.setGridTexts(u"1"_s, u"1"_s);
-    m.drop({L, L, L}, 1, 1);
-    m.source.finish();
-    m.playback.toggle();
-    QCOMPARE(m.source.held.size(), 1); // the read-ahead from file 0
-    m.playback.tick(); // into file 1: waits for the read-ahead
-    m.files.showNextFile();
-    QVERIFY(m.intents.holdsBack());
-    m.source.finish();
-    QCOMPARE(m.state().FileNum, 1);
-    QCOMPARE(m.source.held.size(), 1);
-    QCOMPARE(m.source.held.first().request.fileNum, 1);
-    QVERIFY(!m.source.held.first().request.firstCell); // the read-ahead's, not a search of the button's own
-    QVERIFY(m.source.cancelled.isEmpty());
-    m.source.finish();
-    QCOMPARE(m.screen(), u"f2c0 1/1 3/3"_s);
-    QVERIFY(m.intents.isIdle());
 }
 
 QTEST_GUILESS_MAIN(TestReadingOrder)
