@@ -106,11 +106,8 @@ ThreadedPictureSource::~ThreadedPictureSource()
 
 ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 {
-    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames) {
-        PictureLoader::Options options;
-        options.cancelled = cancelled;
-        options.frames = frames;
-        return PictureLoader::load(nativePath, options);
+    return [](const QByteArray &nativePath, PictureLoader::Options options) {
+        return PictureLoader::load(nativePath, std::move(options));
     };
 }
 
@@ -140,6 +137,11 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     clock.start();
     qint64 lastReached = -ReachedEveryMs;
     std::shared_ptr<CellGate> gate;
+    // The whole picture of the file being read where its first cell was decoded into it: the cell shown
+    // meanwhile is part of it, and the load decodes the rest around it.
+    QImage around;
+    QRect kept;
+    QByteArray aroundPath;
 
     filesearch::Hooks hooks;
     hooks.reading = [&](int index, const ListedFile &file) {
@@ -150,6 +152,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverReached(id, index); });
         }
         gate.reset();
+        around = {};
         // On one processor the whole picture is the only work worth doing: a first cell decoded apart
         // would make it later. An animation whose frames may be its cells has no first look at a cell of
         // the grid.
@@ -163,8 +166,10 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         // The cell is decoded before the picture, on this thread: beside the whole picture's decode, which
         // fills the processor's caches, it would take half as long again. The reduced picture for the
         // thumbnail, where the picture is large, is decoded beside the whole, on a third processor.
-        if (!runFirstCell(work, index, file.nativePath, *plan, gate) || plan->small.isEmpty()
-            || work.owner->processors() < 3)
+        const bool posted = runFirstCell(work, index, file.nativePath, *plan, gate, around);
+        kept = plan->cell;
+        aroundPath = file.nativePath;
+        if (!posted || plan->small.isEmpty() || work.owner->processors() < 3)
             return;
         work.owner->start(
             BackgroundWork::Kind::Helper, [work, index, path = file.nativePath, plan = *plan, gate] {
@@ -172,6 +177,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
             });
     };
     hooks.read = [&](int index, const PictureLoader::Result &outcome) {
+        around = {};
         if (!gate)
             return;
         work.asks->cancel();
@@ -187,7 +193,14 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     const Load loadUnlessCancelled = [&](const QByteArray &path) {
         if (work.cancelled->load())
             return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
-        return load(path, work.cancelled, request.frames);
+        PictureLoader::Options options;
+        options.cancelled = work.cancelled;
+        options.frames = request.frames;
+        if (path == aroundPath) {
+            options.around = std::exchange(around, {}); // alone, so that it is filled without a copy
+            options.kept = kept;
+        }
+        return load(path, std::move(options));
     };
 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
@@ -200,11 +213,18 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
 }
 
 bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
-    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate)
+    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate, QImage &whole)
 {
     if (work.cancelled->load())
         return false;
-    const QImage cell = firstcell::decodeCell(path, plan, work.cancelled);
+    // The cell of a picture stored upright is decoded into its place in the whole picture, which the load
+    // fills around it: the window shows it from there, and no copy of it is held beside the whole.
+    firstcell::InWhole inWhole;
+    if (plan.turn == QImageIOHandler::TransformationNone)
+        inWhole = firstcell::decodeCellInWhole(path, plan, work.cancelled);
+    else
+        inWhole.cell = firstcell::decodeCell(path, plan, work.cancelled);
+    const QImage cell = std::move(inWhole.cell);
     if (cell.isNull())
         return false;
     const std::lock_guard lock(gate->mutex);
@@ -213,6 +233,7 @@ bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByt
     work.channel->post([id = work.id, index, cell](
                            ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
     gate->posted = true;
+    whole = std::move(inWhole.whole);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QImageReader>
 
 #include <memory>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -76,7 +77,7 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath)
     return load(nativePath, Options {});
 }
 
-PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Options &options)
+PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, Options options)
 {
     setAllocationLimit();
     const QDeadlineTimer deadline(options.budget);
@@ -125,8 +126,13 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
         // with the pixels Qt's reader gives, and without the 32-bit picture a conversion would start from.
         // Any other, and one that decoder refuses, goes to a fresh reader of Qt's from the start again.
         reader.reset();
-        if (device.seek(start))
+        QImage around = std::exchange(options.around, {});
+        const bool intoAround = turn == QImageIOHandler::TransformationNone && around.size() == bounds->size;
+        if (device.seek(start) && !intoAround)
             picture = jpegregion::decodeWhole(device, bounds->size);
+        else if (intoAround && device.seek(start)
+            && jpegregion::decodeWholeAround(device, around, options.kept))
+            picture = std::move(around);
         if (device.failed())
             return refuse("cut short, cancelled or out of time while decoded");
         if (picture.isNull()) {

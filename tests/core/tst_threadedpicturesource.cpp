@@ -54,7 +54,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+        return [*this](const QByteArray &path, PictureLoader::Options options) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -63,7 +63,11 @@ struct SlowLoad
             } else {
                 QThread::msleep(ulong(ms));
             }
-            PictureLoader::Result result = PictureLoader::load(path);
+            // The picture the first cell was decoded into is filled, as the program's own load fills it.
+            PictureLoader::Options around;
+            around.around = std::move(options.around);
+            around.kept = options.kept;
+            PictureLoader::Result result = PictureLoader::load(path, std::move(around));
             if (verdict == Status::InvalidPicture)
                 result = {Status::InvalidPicture, {}};
             --*running;
@@ -214,7 +218,7 @@ void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
     next.fill(Qt::blue);
     const QString nextPath = m_dir.filePath(u"next.png"_s);
     QVERIFY(next.save(nextPath));
-    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, PictureLoader::Options) {
         if (path == large)
             return PictureLoader::Result {Status::InvalidPicture, {}};
         QThread::msleep(500);
@@ -275,7 +279,7 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     freedOn = nullptr;
     frameFreedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
-    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, PictureLoader::Options) {
         auto *pixels = new uchar[64 * 64 * 4]();
         const QImage picture(
             pixels, 64, 64, QImage::Format_RGB32,
