@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -171,15 +172,24 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     ThreadedPictureSource source(m_work, slow.load());
     Told told;
     PictureSource::Handlers handlers = told.handlers();
-    handlers.smallPicture = [&told, until = slow.until](int index, const QImage &) {
+    QImage painted;
+    handlers.smallPicture = [&told, &painted, until = slow.until](int index, const QImage &) {
         told.events << u"small %1"_s.arg(index);
         until->store(true);
+        // The window paints the cell while the whole picture is decoded around it: read here line by line
+        // rather than by Qt, whose reads the race detector is told to pass over.
+        painted = QImage(told.cell.size(), told.cell.format());
+        for (int y = 0; y < painted.height(); ++y)
+            std::memcpy(painted.scanLine(y), told.cell.constScanLine(y), size_t(painted.width()) * 3);
     };
     source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
     QTRY_VERIFY(told.done);
     QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
     QCOMPARE(told.result.loaded.status, Status::Loaded);
     QCOMPARE(told.cell, told.result.loaded.picture.copy(0, 0, 600, 450));
+    QCOMPARE(painted, told.cell);
+    // The cell shown is part of the whole picture, not a copy beside it.
+    QCOMPARE(told.cell.constBits(), told.result.loaded.picture.constBits());
 
     // With the frames of an animation asked for, no first look at a cell of the grid: the frames may be
     // the cells.
