@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -143,13 +142,14 @@ void TestThreadedPictureSource::answersOnTheCallersThreadWhileItWaitsNot()
 {
     const QByteArray picture = jpegFile(m_dir, u"a.jpg"_s, {64, 48});
     SlowLoad slow;
+    slow.until = std::make_shared<std::atomic_bool>(false);
     ThreadedPictureSource source(m_work, slow.load());
     Told told;
-    QElapsedTimer clock;
-    clock.start();
     source.search(fromStart({listed("/nowhere/text.txt"), listed(picture)}), told.handlers());
-    QVERIFY(clock.elapsed() < 100); // the caller goes on at once
+    // The caller goes on while the load waits: had the search waited for it, it would have ended.
+    QTRY_COMPARE(slow.running->load(), 1);
     QVERIFY(!told.done);
+    slow.until->store(true);
     QTRY_VERIFY(told.done);
     QCOMPARE(told.thread, QThread::currentThread());
     // A file that cannot be opened is taken.
@@ -381,14 +381,14 @@ void TestThreadedPictureSource::sourceEndsWhileAFileIsRead()
 {
     const QByteArray picture = jpegFile(m_dir, u"c.jpg"_s, {640, 480});
     SlowLoad slow;
+    slow.until = std::make_shared<std::atomic_bool>(false);
     auto source = std::make_unique<ThreadedPictureSource>(m_work, slow.load());
     Told told;
     source->search(fromStart({listed(picture)}, CellGrid {4, 4}), told.handlers());
     QTRY_COMPARE(slow.running->load(), 1);
-    QElapsedTimer clock;
-    clock.start();
-    source.reset(); // does not wait for the load
-    QVERIFY(clock.elapsed() < 100);
+    source.reset(); // does not wait for the load, which waits until it is let go
+    QCOMPARE(slow.running->load(), 1);
+    slow.until->store(true);
     QTRY_COMPARE(slow.running->load(), 0);
     QTest::qWait(100);
     QVERIFY(!told.done);
