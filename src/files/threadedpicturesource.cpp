@@ -333,6 +333,9 @@ void ThreadedPictureSource::deliverDone(quint64 id, Result result)
         return;
     }
     search.handlers.done(result);
+    // The handler took its own share of what it keeps: the rest, a picture it let go of among it, goes
+    // off this thread, or the last share would be freed here once the helper has dropped its own.
+    releaseLoaded(std::move(result.loaded));
 }
 
 void ThreadedPictureSource::deliverCheck(quint64 id, bool unchanged)
