@@ -60,7 +60,9 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (!isInput(event->type()) || !event->spontaneous())
+    // An input method's text is sent to the focused control by the input context, never spontaneous.
+    const bool composed = event->type() == QEvent::InputMethod;
+    if (!composed && (!isInput(event->type()) || !event->spontaneous()))
         return false;
     const std::shared_ptr<QEvent> held(event->clone());
     m_foreseeing = true;
@@ -75,6 +77,13 @@ void InputHold::deliver(const QPointer<QObject> &receiver, QEvent *event)
 {
     if (!receiver)
         return; // gone meanwhile, as a window that closes takes its input with it
+    if (event->type() == QEvent::InputMethod) {
+        // It goes to the control with the focus by now, as the input context sends it there.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == &m_window && focus->testAttribute(Qt::WA_InputMethodEnabled))
+            QCoreApplication::sendEvent(focus, event);
+        return;
+    }
     const bool toWindowSystem = !receiver->isWidgetType();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // A key goes where the focus is by now; one sent to a control goes to it while it still takes keys.
