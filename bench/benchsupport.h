@@ -31,6 +31,20 @@ namespace bench {
     return quantile(samples, 0.5);
 }
 
+// Measures a figure and its baseline one right after the other, the baseline first in odd runs, so that a
+// slow spell of the machine falls on both and neither always runs on caches the other warmed.
+template<typename Measure, typename Baseline>
+void alternate(int run, Measure &&measure, Baseline &&baseline)
+{
+    if (run % 2) {
+        baseline();
+        measure();
+    } else {
+        measure();
+        baseline();
+    }
+}
+
 // The process's peak resident set (VmHWM in /proc/self/status), in KiB; -1 when it cannot be read.
 [[nodiscard]] qint64 peakResidentKiB();
 

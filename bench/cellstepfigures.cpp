@@ -116,13 +116,7 @@ QList<bench::Row> stepDuringRead(const inputs::Files &files)
             if (window.state().PicNum != 5)
                 bench::fail(u"five clicks on BtnNEXT did not show cell 5"_s);
         };
-        if (i % 2) {
-            measureDecode();
-            measureStep();
-        } else {
-            measureStep();
-            measureDecode();
-        }
+        bench::alternate(i, measureStep, measureDecode);
         if (i >= Warmups) {
             steps.push_back(step);
             decodes.push_back(decode);

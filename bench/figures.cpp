@@ -144,13 +144,7 @@ bench::Row dropRow(const QString &figure, const QString &path, const QString &ot
             settleOrFail(*window);
             checkCell(*window, cell, path);
         };
-        if (i % 2) {
-            measureDecode();
-            measureDrop();
-        } else {
-            measureDrop();
-            measureDecode();
-        }
+        bench::alternate(i, measureDrop, measureDecode);
         if (i >= Warmups) {
             drops.push_back(drop);
             decodes.push_back(decode);

@@ -76,13 +76,7 @@ bench::Row stepOntoReadAhead(
             if (window.state().FileNum != onto || cellView(window)->cell().size() != cell)
                 bench::fail(u"the step did not show the first cell of file %1"_s.arg(onto + 1));
         };
-        if (i % 2) {
-            measureDecode();
-            measureStep();
-        } else {
-            measureStep();
-            measureDecode();
-        }
+        bench::alternate(i, measureStep, measureDecode);
         if (i >= Warmups) {
             steps.push_back(step);
             decodes.push_back(decode);
