@@ -333,8 +333,8 @@ void ThreadedPictureSource::deliverDone(quint64 id, Result result)
         return;
     }
     search.handlers.done(result);
-    // The handler took its own share of what it keeps: the rest, a picture it let go of among it, goes
-    // off this thread, or the last share would be freed here once the helper has dropped its own.
+    // The handler has taken a share of what it keeps. This share goes off this thread too: of a picture
+    // the handler let go of, it would otherwise be the last one, freed here once the helper drops its own.
     releaseLoaded(std::move(result.loaded));
 }
 
