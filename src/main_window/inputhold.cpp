@@ -28,6 +28,12 @@ bool isInput(QEvent::Type type)
     }
 }
 
+bool isMouseButton(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick;
+}
+
 } // namespace
 
 InputHold::InputHold(QWidget &window, IntentQueue &queue, InputForesight foresight, QObject *parent)
@@ -53,8 +59,16 @@ bool InputHold::isForTheWindow(QObject *receiver) const
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_foreseeing || !m_queue.holdsBack() || !isForTheWindow(watched))
+    if (m_foreseeing)
         return false; // the foresight's own questions to the controls go through
+    if (!m_queue.holdsBack()) {
+        // The press a held release will follow may be one that went through.
+        if (event->spontaneous() && isMouseButton(event->type()) && isForTheWindow(watched))
+            m_foresight.passed(watched, *event);
+        return false;
+    }
+    if (!isForTheWindow(watched))
+        return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // No shortcut now: the key comes as a key press, and its meaning is found when it is delivered.
         event->accept();
