@@ -126,6 +126,7 @@ private Q_SLOTS:
     void releasedPictureGoesWithoutAReading();
     void refusalComesOnlyAfterAFirstCell();
     void pictureOfASearchCancelledLateGoesOffTheCallersThread();
+    void pictureItsHandlerLetsGoOfGoesOffTheCallersThread();
     void workBesideTheReadingFitsTheProcessors();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
@@ -310,6 +311,41 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     QVERIFY(freedOn.load() != QThread::currentThread());
     QVERIFY(frameFreedOn.load() != QThread::currentThread()); // its frames too
     QVERIFY(!told.done);
+}
+
+void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread()
+{
+    // The handler of a search's end lets go of the picture found, as the file list lets go of a neighbour
+    // read ahead beyond the budget: once the source's helper has dropped its share, nothing of the picture
+    // may be left for the caller's thread to free as the handler returns.
+    static std::atomic<QThread *> freedOn {nullptr};
+    freedOn = nullptr;
+    ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
+        auto *pixels = new uchar[64 * 64 * 4]();
+        const QImage picture(
+            pixels, 64, 64, QImage::Format_RGB32,
+            [](void *data) {
+                freedOn = QThread::currentThread();
+                delete[] static_cast<uchar *>(data);
+            },
+            pixels);
+        return PictureLoader::Result {Status::Loaded, picture};
+    });
+    const QByteArray path = jpegFile(m_dir, u"letgo.jpg"_s, {64, 48});
+    bool done = false;
+    PictureSource::Handlers handlers;
+    handlers.done = [&](const PictureSource::Result &found) {
+        done = true;
+        source.release(QImage(found.loaded.picture));
+        // The helper's share goes while the handler still runs.
+        QDeadlineTimer limit(10000);
+        while (!found.loaded.picture.isDetached() && !limit.hasExpired())
+            QThread::msleep(1);
+    };
+    source.search(fromStart({listed(path)}), handlers);
+    QTRY_VERIFY(done);
+    QTRY_VERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
 }
 
 // What is decoded beside the whole picture depends on the processors the program may run on: CTest runs
