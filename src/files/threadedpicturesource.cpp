@@ -354,6 +354,9 @@ void ThreadedPictureSource::deliverDone(quint64 id, Result result)
         return;
     }
     search.handlers.done(result);
+    // The handler has taken a share of what it keeps. This share goes off this thread too: of a picture
+    // the handler let go of, it would otherwise be the last one, freed here once the helper drops its own.
+    releaseLoaded(std::move(result.loaded));
 }
 
 void ThreadedPictureSource::deliverCheck(quint64 id, bool unchanged)

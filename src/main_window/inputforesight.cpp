@@ -87,3 +87,16 @@ Foreseen InputForesight::foresee(QObject *receiver, const QEvent &event)
         return {};
     }
 }
+
+void InputForesight::passed(QObject *receiver, const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        static_cast<void>(foresee(receiver, event));
+        break;
+    default:
+        break;
+    }
+}

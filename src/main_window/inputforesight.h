@@ -21,6 +21,9 @@ public:
 
     // `event` as the input hold holds it, for `receiver`; Kind::Unknown for input it cannot foresee.
     [[nodiscard]] Foreseen foresee(QObject *receiver, const QEvent &event);
+    // `event` delivered at once, as nothing waited: a press or a release of it is the last one a held
+    // release follows.
+    void passed(QObject *receiver, const QEvent &event);
 
 private:
     [[nodiscard]] QWidget *controlAt(QObject *receiver, const QEvent &event) const;

@@ -28,6 +28,12 @@ bool isInput(QEvent::Type type)
     }
 }
 
+bool isMouseButton(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick;
+}
+
 } // namespace
 
 InputHold::InputHold(QWidget &window, IntentQueue &queue, InputForesight foresight, QObject *parent)
@@ -53,14 +59,24 @@ bool InputHold::isForTheWindow(QObject *receiver) const
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_foreseeing || !m_queue.holdsBack() || !isForTheWindow(watched))
+    if (m_foreseeing)
         return false; // the foresight's own questions to the controls go through
+    if (!m_queue.holdsBack()) {
+        // The press a held release will follow may be one that went through.
+        if (event->spontaneous() && isMouseButton(event->type()) && isForTheWindow(watched))
+            m_foresight.passed(watched, *event);
+        return false;
+    }
+    if (!isForTheWindow(watched))
+        return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // No shortcut now: the key comes as a key press, and its meaning is found when it is delivered.
         event->accept();
         return true;
     }
-    if (!isInput(event->type()) || !event->spontaneous())
+    // An input method's text is sent to the focused control by the input context, never spontaneous.
+    const bool composed = event->type() == QEvent::InputMethod;
+    if (!composed && (!isInput(event->type()) || !event->spontaneous()))
         return false;
     const std::shared_ptr<QEvent> held(event->clone());
     m_foreseeing = true;
@@ -75,6 +91,13 @@ void InputHold::deliver(const QPointer<QObject> &receiver, QEvent *event)
 {
     if (!receiver)
         return; // gone meanwhile, as a window that closes takes its input with it
+    if (event->type() == QEvent::InputMethod) {
+        // It goes to the control with the focus by now, as the input context sends it there.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == &m_window && focus->testAttribute(Qt::WA_InputMethodEnabled))
+            QCoreApplication::sendEvent(focus, event);
+        return;
+    }
     const bool toWindowSystem = !receiver->isWidgetType();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // A key goes where the focus is by now; one sent to a control goes to it while it still takes keys.

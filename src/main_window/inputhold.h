@@ -21,7 +21,9 @@ class QWidget;
 //
 // What the window system sends to the window is held before the window hands it to a control, so that
 // the control under the pointer, the focus and the shortcut a key means are found when it is delivered.
-// Input sent to a control directly (as the test library does) is held as it was sent.
+// Input sent to a control directly (as the test library does) is held as it was sent. The text an input
+// method commits, which its context sends to the focused control, is held too, and goes to the control
+// with the focus when it is delivered.
 class InputHold : public QObject
 {
     Q_OBJECT

@@ -188,8 +188,8 @@ QString runBothWays(quint32 seed, int events)
 // Runs a script of events without ticks, and of answers, on a window whose readings end where the script
 // says and, event by event, on one whose readings end at once. Words: N, P, R, > and < the buttons; D:LIL a
 // drop of entries with those outcomes; ~d/i a change on disk of entry i of drop d; "." answers the oldest
-// reading under way, "*" every one. Whenever the first has nothing waiting, all that both show must be the
-// same. Returns the first difference, or an empty text.
+// reading under way, "*" every one; t a tick of the playback timer, T its button. Whenever the first has
+// nothing waiting, all that both show must be the same. Returns the first difference, or an empty text.
 QString runScript(const QStringList &words)
 {
     SyncWindow sync;
@@ -203,6 +203,11 @@ QString runScript(const QStringList &words)
         } else if (word == u"*") {
             while (!held.m.source.held.isEmpty())
                 held.m.source.finish();
+        } else if (word == u"t") {
+            // A tick of the playback timer, where it runs: the script gives it once the clicks before it
+            // have been delivered, so that it runs in the order given.
+            give(held, {Event::Kind::Tick, {}, {}}, drops);
+            give(sync, {Event::Kind::Tick, {}, {}}, drops);
         } else if (word.startsWith(u'~')) {
             const QByteArray path = "d" + word.mid(1).section(u'/', 0, 0).toLatin1() + "/"
                 + modelfixture::pathOf(word.section(u'/', 1).toInt());
@@ -290,6 +295,15 @@ void TestEventOrder::stepsOntoTheNeighboursGiveWhatTheyGiveOneAfterTheOther_data
     QTest::addRow("reset, both held") << u"D:LLL * N * R * N *"_s;
     QTest::addRow("reset, previous under way") << u"D:LLL * N . R P N *"_s;
     QTest::addRow("drops in turn, both held") << u"D:LLL * N * D:LIL D:IIL P * N *"_s;
+    // Playback ticks on into the next file read ahead: held, being read, changed since; and a step back
+    // once it has stopped.
+    const QString intoTheNext = u"t "_s.repeated(16);
+    QTest::addRow("ticks into the next, held") << u"D:LLL * T "_s + intoTheNext + u"t *"_s;
+    QTest::addRow("ticks into the next while it is read") << u"D:LLL . T "_s + intoTheNext + u"t * t"_s;
+    QTest::addRow("ticks into the next, changed") << u"D:LLL * T ~1/1 "_s + intoTheNext + u"*"_s;
+    QTest::addRow("ticks over no picture") << u"D:LIL * T "_s + intoTheNext + u"* t"_s;
+    QTest::addRow("ticks to the end, then back") << u"D:LL * N * T "_s + intoTheNext + u"* P * N *"_s;
+    QTest::addRow("stop, then back") << u"D:LLL * T "_s + intoTheNext + u"* T P * P *"_s;
 }
 
 void TestEventOrder::stepsOntoTheNeighboursGiveWhatTheyGiveOneAfterTheOther()

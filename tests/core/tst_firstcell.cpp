@@ -79,6 +79,8 @@ private Q_SLOTS:
     void wholeFilledAroundTheCell();
     void smallPictureForTheThumbnail();
     void fileReplacedSinceItsPlanGivesNoCell();
+    void cellAskedOfAFileSpoiledSinceItsPlanIsNone_data();
+    void cellAskedOfAFileSpoiledSinceItsPlanIsNone();
 
 private:
     QTemporaryDir m_dir;
@@ -254,6 +256,38 @@ void TestFirstCell::fileReplacedSinceItsPlanGivesNoCell()
     QVERIFY(largePlan && !largePlan->small.isEmpty());
     write(m_dir, u"replacedlarge.jpg"_s, jpeg(cells({2800, 2100})));
     QVERIFY(firstcell::decodeSmall(large, *largePlan).isNull());
+}
+
+void TestFirstCell::cellAskedOfAFileSpoiledSinceItsPlanIsNone_data()
+{
+    QTest::addColumn<QByteArray>("spoiled");
+    const QByteArray whole = jpeg(cells({640, 480}));
+    QTest::addRow("cut short") << whole.first(whole.size() / 2);
+    QTest::addRow("cut short after its header") << whole.first(whole.indexOf("\xff\xda") + 20);
+    QByteArray huge = whole;
+    const qsizetype frame = huge.indexOf("\xff\xc0");
+    QVERIFY(frame > 0);
+    huge[frame + 5] = huge[frame + 7] = char(0xea); // 60000 x 60000: beyond the loader's pixels
+    huge[frame + 6] = huge[frame + 8] = char(0x60);
+    QTest::addRow("huge") << huge;
+    QTest::addRow("no JPEG any more") << png(cells({640, 480}));
+    QTest::addRow("empty") << QByteArray();
+}
+
+// A cell asked for while the whole picture is read is decoded from the first cell's plan: the file written
+// again meanwhile gives no cell, and ends its decode at once.
+void TestFirstCell::cellAskedOfAFileSpoiledSinceItsPlanIsNone()
+{
+    QFETCH(QByteArray, spoiled);
+    const QByteArray path = write(m_dir, u"spoiled.jpg"_s, jpeg(cells({640, 480})));
+    const std::optional<firstcell::Plan> first = firstcell::plan(path, {4, 4});
+    QVERIFY(first);
+    const std::optional<firstcell::Plan> last = firstcell::planCell(*first, {4, 4}, 15);
+    QVERIFY(last);
+    QCOMPARE(last->cell, QRect(480, 360, 160, 120));
+    QVERIFY(!firstcell::decodeCell(path, *last).isNull());
+    write(m_dir, u"spoiled.jpg"_s, spoiled);
+    QVERIFY(firstcell::decodeCell(path, *last).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestFirstCell)

@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -132,6 +131,7 @@ private Q_SLOTS:
     void releasedPictureGoesWithoutAReading();
     void refusalComesOnlyAfterAFirstCell();
     void pictureOfASearchCancelledLateGoesOffTheCallersThread();
+    void pictureItsHandlerLetsGoOfGoesOffTheCallersThread();
     void workBesideTheReadingFitsTheProcessors();
     void cancelledSearchSaysNothingMore();
     void sourceEndsWhileAFileIsRead();
@@ -148,13 +148,14 @@ void TestThreadedPictureSource::answersOnTheCallersThreadWhileItWaitsNot()
 {
     const QByteArray picture = jpegFile(m_dir, u"a.jpg"_s, {64, 48});
     SlowLoad slow;
+    slow.until = std::make_shared<std::atomic_bool>(false);
     ThreadedPictureSource source(m_work, slow.load());
     Told told;
-    QElapsedTimer clock;
-    clock.start();
     source.search(fromStart({listed("/nowhere/text.txt"), listed(picture)}), told.handlers());
-    QVERIFY(clock.elapsed() < 100); // the caller goes on at once
+    // The caller goes on while the load waits: had the search waited for it, it would have ended.
+    QTRY_COMPARE(slow.running->load(), 1);
     QVERIFY(!told.done);
+    slow.until->store(true);
     QTRY_VERIFY(told.done);
     QCOMPARE(told.thread, QThread::currentThread());
     // A file that cannot be opened is taken.
@@ -326,6 +327,41 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     QVERIFY(!told.done);
 }
 
+void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread()
+{
+    // The handler of a search's end lets go of the picture found, as the file list lets go of a neighbour
+    // read ahead beyond the budget: once the source's helper has dropped its share, nothing of the picture
+    // may be left for the caller's thread to free as the handler returns.
+    static std::atomic<QThread *> freedOn {nullptr};
+    freedOn = nullptr;
+    ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
+        auto *pixels = new uchar[64 * 64 * 4]();
+        const QImage picture(
+            pixels, 64, 64, QImage::Format_RGB32,
+            [](void *data) {
+                freedOn = QThread::currentThread();
+                delete[] static_cast<uchar *>(data);
+            },
+            pixels);
+        return PictureLoader::Result {Status::Loaded, picture};
+    });
+    const QByteArray path = jpegFile(m_dir, u"letgo.jpg"_s, {64, 48});
+    bool done = false;
+    PictureSource::Handlers handlers;
+    handlers.done = [&](const PictureSource::Result &found) {
+        done = true;
+        source.release(QImage(found.loaded.picture));
+        // The helper's share goes while the handler still runs.
+        QDeadlineTimer limit(10000);
+        while (!found.loaded.picture.isDetached() && !limit.hasExpired())
+            QThread::msleep(1);
+    };
+    source.search(fromStart({listed(path)}), handlers);
+    QTRY_VERIFY(done);
+    QTRY_VERIFY(freedOn.load() != nullptr);
+    QVERIFY(freedOn.load() != QThread::currentThread());
+}
+
 // What is decoded beside the whole picture depends on the processors the program may run on: CTest runs
 // this once more on one processor and on two (tests/core/on_processors.sh).
 void TestThreadedPictureSource::workBesideTheReadingFitsTheProcessors()
@@ -395,14 +431,14 @@ void TestThreadedPictureSource::sourceEndsWhileAFileIsRead()
 {
     const QByteArray picture = jpegFile(m_dir, u"c.jpg"_s, {640, 480});
     SlowLoad slow;
+    slow.until = std::make_shared<std::atomic_bool>(false);
     auto source = std::make_unique<ThreadedPictureSource>(m_work, slow.load());
     Told told;
     source->search(fromStart({listed(picture)}, CellGrid {4, 4}), told.handlers());
     QTRY_COMPARE(slow.running->load(), 1);
-    QElapsedTimer clock;
-    clock.start();
-    source.reset(); // does not wait for the load
-    QVERIFY(clock.elapsed() < 100);
+    source.reset(); // does not wait for the load, which waits until it is let go
+    QCOMPARE(slow.running->load(), 1);
+    slow.until->store(true);
     QTRY_COMPARE(slow.running->load(), 0);
     QTest::qWait(100);
     QVERIFY(!told.done);

@@ -7,6 +7,7 @@
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,7 +39,9 @@ private Q_SLOTS:
     void stepsAndDropsDuringPlayback();
     void closingWhilePlayingEndsWithoutAnotherTick();
     void escapePressesThePlayButton();
+    void typingDuringAReadingWaitsForIt_data();
     void typingDuringAReadingWaitsForIt();
+    void playDuringAReadingLocksTheGridFirst_data();
     void playDuringAReadingLocksTheGridFirst();
 
 private:
@@ -343,33 +346,74 @@ void TestGridAndPlayback::escapePressesThePlayButton()
     QVERIFY(!m_window->state().Playing);
 }
 
+void TestGridAndPlayback::typingDuringAReadingWaitsForIt_data()
+{
+    QTest::addColumn<bool>("composed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cells");
+    // The emptied box is corrected to "1" before the 3 is typed after it.
+    QTest::newRow("keys") << false << u"13"_s << u"52"_s;
+    // An input method's text replaces the selection.
+    QTest::newRow("an input method's text") << true << u"3"_s << u"12"_s;
+}
+
 void TestGridAndPlayback::typingDuringAReadingWaitsForIt()
 {
-    // The keys reach the box once the file is read, as they would had the reading held the window: the
-    // emptied box is corrected to "1" before the 3 is typed after it.
+    // The keys reach the box once the file is read, as they would had the reading held the window.
+    QFETCH(bool, composed);
+    QFETCH(QString, typed);
+    QFETCH(QString, cells);
     const QStringList files = dropTextAndTwoPictures();
     startReading({files.at(2)});
     QLineEdit *columns = box("TextTate");
     columns->setFocus();
     columns->selectAll();
-    QTest::keyClick(columns, Qt::Key_Backspace);
-    QTest::keyClick(columns, Qt::Key_3);
+    if (composed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(u"3"_s);
+        QCoreApplication::sendEvent(QApplication::focusObject(), &commit);
+    } else {
+        QTest::keyClick(columns, Qt::Key_Backspace);
+        QTest::keyClick(columns, Qt::Key_3);
+    }
     QCOMPARE(columns->text(), u"4"_s); // nothing delivered yet
     QVERIFY(settle(*m_window));
-    QCOMPARE(columns->text(), u"13"_s);
-    QCOMPARE(label("labelMaxNum"), u"52"_s);
+    QCOMPARE(columns->text(), typed);
+    QCOMPARE(label("labelMaxNum"), cells);
     clickArrow("UpDownTate", "up");
-    QCOMPARE(columns->text(), u"14"_s);
+    QCOMPARE(columns->text(), QString::number(typed.toInt() + 1));
+}
+
+void TestGridAndPlayback::playDuringAReadingLocksTheGridFirst_data()
+{
+    QTest::addColumn<bool>("composed");
+    QTest::newRow("a key") << false;
+    // An input method commits its text to the control with the focus, not as a key the window system
+    // sends: it waits all the same.
+    QTest::newRow("an input method's text") << true;
 }
 
 void TestGridAndPlayback::playDuringAReadingLocksTheGridFirst()
 {
+    QFETCH(bool, composed);
     const QStringList files = dropTextAndTwoPictures();
-    startReading({files.at(2)});
-    QTest::mouseClick(control<QPushButton>(*m_window, "koma"), Qt::LeftButton);
-    QVERIFY(gridUnlocked()); // the click waits for the reading
     QLineEdit *columns = box("TextTate");
-    QTest::keyClick(columns, Qt::Key_2);
+    columns->setFocus();
+    startReading({files.at(2)});
+    // Through the window system, as a user clicks: the focus stays in the box until the click is delivered.
+    auto *play = control<QPushButton>(*m_window, "koma");
+    QTest::mouseClick(
+        m_window->windowHandle(), Qt::LeftButton, {}, play->mapTo(m_window.get(), QPoint(4, 4)));
+    QVERIFY(gridUnlocked()); // the click waits for the reading
+    QCOMPARE(QApplication::focusObject(), columns);
+    if (composed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(u"2"_s);
+        QCoreApplication::sendEvent(QApplication::focusObject(), &commit);
+    } else {
+        QTest::keyClick(columns, Qt::Key_2);
+    }
+    QCOMPARE(columns->text(), u"4"_s); // nothing delivered yet
     QVERIFY(settle(*m_window));
     QVERIFY(m_window->state().Playing);
     QVERIFY(!gridUnlocked());
