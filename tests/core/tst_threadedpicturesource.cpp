@@ -334,7 +334,7 @@ void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread
     // may be left for the caller's thread to free as the handler returns.
     static std::atomic<QThread *> freedOn {nullptr};
     freedOn = nullptr;
-    ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [](const QByteArray &, PictureLoader::Options) {
         auto *pixels = new uchar[64 * 64 * 4]();
         const QImage picture(
             pixels, 64, 64, QImage::Format_RGB32,
