@@ -212,14 +212,15 @@ void TestFirstCell::wholeFilledAroundTheCell()
     PictureLoader::Options options;
     options.around = std::move(inWhole.whole);
     options.kept = plan->cell;
-    const PictureLoader::Result around = PictureLoader::load(path, std::move(options));
+    PictureLoader::Result around = PictureLoader::load(path, std::move(options));
     QCOMPARE(around.status, PictureLoader::Status::Loaded);
     QCOMPARE(around.picture, plain.picture);
     QCOMPARE(around.picture.constBits(), pixels);
     QCOMPARE(inWhole.cell.constBits(), pixels);
-    // The cell keeps the memory once the whole picture is let go of.
+    // The cell keeps the memory once the whole picture is let go of, as after a read cancelled or refused.
     const QImage cell = inWhole.cell;
     inWhole = {};
+    around = {};
     QCOMPARE(cell, plain.picture.copy(plan->cell));
 }
 
