@@ -17,29 +17,7 @@
 #include <memory>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
-
-// glibc's allocator raises its mapping threshold to the size of each mapped block freed, up to 32 MiB:
-// after the first cell or a reduced picture is let go of, every block below that size (the next cells
-// and reduced pictures, the decoders' rows) comes from the heap of the thread that asks, and stays
-// there, resident, once freed. A fixed threshold keeps each block of 128 KiB or more in a mapping of its
-// own, given back to the system as soon as it is freed. It is set as the program starts, before the
-// window's own pictures come and go.
-bool returnLargeBlocksWhenFreed()
-{
-#ifdef __GLIBC__
-    constexpr int MappedFrom = 128 * 1024; // glibc's own default
-    return ::mallopt(M_MMAP_THRESHOLD, MappedFrom) == 1;
-#else
-    return false;
-#endif
-}
-
-[[maybe_unused]] const bool largeBlocksReturned = returnLargeBlocksWhenFreed();
 
 void setAllocationLimit()
 {
