@@ -106,8 +106,11 @@ ThreadedPictureSource::~ThreadedPictureSource()
 
 ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 {
-    return [](const QByteArray &nativePath, PictureLoader::Options options) {
-        return PictureLoader::load(nativePath, std::move(options));
+    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames) {
+        PictureLoader::Options options;
+        options.cancelled = cancelled;
+        options.frames = frames;
+        return PictureLoader::load(nativePath, options);
     };
 }
 
@@ -137,11 +140,6 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     clock.start();
     qint64 lastReached = -ReachedEveryMs;
     std::shared_ptr<CellGate> gate;
-    // The whole picture of the file being read where its first cell was decoded into it: the cell shown
-    // meanwhile is part of it, and the load decodes the rest around it.
-    QImage around;
-    QRect kept;
-    QByteArray aroundPath;
 
     filesearch::Hooks hooks;
     hooks.reading = [&](int index, const ListedFile &file) {
@@ -152,7 +150,6 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverReached(id, index); });
         }
         gate.reset();
-        around = {};
         // On one processor the whole picture is the only work worth doing: a first cell decoded apart
         // would make it later. An animation whose frames may be its cells has no first look at a cell of
         // the grid.
@@ -166,10 +163,8 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         // The cell is decoded before the picture, on this thread: beside the whole picture's decode, which
         // fills the processor's caches, it would take half as long again. The reduced picture for the
         // thumbnail, where the picture is large, is decoded beside the whole, on a third processor.
-        const bool posted = runFirstCell(work, index, file.nativePath, *plan, gate, around);
-        kept = plan->cell;
-        aroundPath = file.nativePath;
-        if (!posted || plan->small.isEmpty() || work.owner->processors() < 3)
+        if (!runFirstCell(work, index, file.nativePath, *plan, gate) || plan->small.isEmpty()
+            || work.owner->processors() < 3)
             return;
         work.owner->start(
             BackgroundWork::Kind::Helper, [work, index, path = file.nativePath, plan = *plan, gate] {
@@ -177,7 +172,6 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
             });
     };
     hooks.read = [&](int index, const PictureLoader::Result &outcome) {
-        around = {};
         if (!gate)
             return;
         work.asks->cancel();
@@ -193,14 +187,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     const Load loadUnlessCancelled = [&](const QByteArray &path) {
         if (work.cancelled->load())
             return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
-        PictureLoader::Options options;
-        options.cancelled = work.cancelled;
-        options.frames = request.frames;
-        if (path == aroundPath) {
-            options.around = std::exchange(around, {}); // alone, so that it is filled without a copy
-            options.kept = kept;
-        }
-        return load(path, std::move(options));
+        return load(path, work.cancelled, request.frames);
     };
 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
@@ -213,18 +200,11 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
 }
 
 bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
-    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate, QImage &whole)
+    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate)
 {
     if (work.cancelled->load())
         return false;
-    // The cell of a picture stored upright is decoded into its place in the whole picture, which the load
-    // fills around it: the window shows it from there, and no copy of it is held beside the whole.
-    firstcell::InWhole inWhole;
-    if (plan.turn == QImageIOHandler::TransformationNone)
-        inWhole = firstcell::decodeCellInWhole(path, plan, work.cancelled);
-    else
-        inWhole.cell = firstcell::decodeCell(path, plan, work.cancelled);
-    const QImage cell = std::move(inWhole.cell);
+    const QImage cell = firstcell::decodeCell(path, plan, work.cancelled);
     if (cell.isNull())
         return false;
     const std::lock_guard lock(gate->mutex);
@@ -233,7 +213,6 @@ bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByt
     work.channel->post([id = work.id, index, cell](
                            ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
     gate->posted = true;
-    whole = std::move(inWhole.whole);
     return true;
 }
 

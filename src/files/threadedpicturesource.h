@@ -22,11 +22,10 @@ class ThreadedPictureSource : public QObject, public PictureSource
     Q_OBJECT
 
 public:
-    // A load with the options of the search: it ends at its next read of the file once their flag is set,
-    // reads the frames of an animation too where they say, and fills the picture the first cell was
-    // decoded into where there is one.
-    using CancellableLoad =
-        std::function<PictureLoader::Result(const QByteArray &nativePath, PictureLoader::Options options)>;
+    // A load that ends at its next read of the file once the flag is set; `frames` asks for the frames of
+    // an animation too.
+    using CancellableLoad = std::function<PictureLoader::Result(
+        const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames)>;
 
     explicit ThreadedPictureSource(
         BackgroundWork &work, CancellableLoad load = defaultLoad(), QObject *parent = nullptr);
@@ -63,9 +62,8 @@ private:
 
     static void runSearch(const Work &work, const Request &request, const CancellableLoad &load);
     // The first cell decoded and posted; false where it was not (cancelled, refused, or the gate shut).
-    // Where the cell was decoded into its place in the whole picture, that picture is left in `whole`.
     static bool runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
-        const std::shared_ptr<CellGate> &gate, QImage &whole);
+        const std::shared_ptr<CellGate> &gate);
     static void runSmallPicture(const Work &work, int index, const QByteArray &path,
         const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate);
 

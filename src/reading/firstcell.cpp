@@ -12,9 +12,6 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <memory>
-#include <new>
-
 namespace firstcell {
 
 namespace {
@@ -65,26 +62,6 @@ bool worthAlone(const Plan &plan)
     return !plan.cell.isEmpty() && cellPixels * MinCellsPerPicture <= pixels && cellPixels <= MaxCellPixels;
 }
 
-// A picture in the held format on memory shared with the other pictures made on it.
-using Memory = std::shared_ptr<uchar[]>;
-QImage onMemory(const Memory &memory, qsizetype offset, QSize size, qsizetype bytesPerLine)
-{
-    return QImage(
-        memory.get() + offset, size.width(), size.height(), bytesPerLine, QImage::Format_RGB888,
-        [](void *owner) { delete static_cast<Memory *>(owner); }, new Memory(memory));
-}
-
-// The file opened as large as it is, once it has passed the loader's checks and is read with the plan's
-// orientation, at its start; false where it has not.
-bool openChecked(QFile &file, const QByteArray &nativePath, const Plan &plan,
-    std::optional<FixedSizeDevice> &device, const Cancelled &cancelled)
-{
-    if (!openRegularFile(nativePath, file))
-        return false;
-    device.emplace(file, file.size(), cancelled);
-    return boundedPicture(*device, "jpeg", PictureLoader::MaxPixels) && turnedAsPlanned(*device, plan);
-}
-
 } // namespace
 
 std::optional<Plan> plan(const QByteArray &nativePath, CellGrid grid)
@@ -126,35 +103,19 @@ std::optional<Plan> planCell(const Plan &first, CellGrid grid, int cell)
 QImage decodeCell(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
 {
     QFile file;
-    std::optional<FixedSizeDevice> device;
-    if (!openChecked(file, nativePath, plan, device, cancelled))
+    if (!openRegularFile(nativePath, file))
+        return {};
+    FixedSizeDevice device(file, file.size(), cancelled);
+    if (!boundedPicture(device, "jpeg", PictureLoader::MaxPixels))
+        return {};
+    if (!turnedAsPlanned(device, plan))
         return {};
     // The cell's place in the picture as stored; the cell is turned once decoded.
     const QRect stored = upright::storedRect(plan.cell, upright::size(plan.picture, plan.turn), plan.turn);
-    QImage cell = jpegregion::decodeRect(*device, stored);
-    if (device->failed() || cell.size() != stored.size())
+    QImage cell = jpegregion::decodeRect(device, stored);
+    if (device.failed() || cell.size() != stored.size())
         return {};
     return upright::turned(std::move(cell), plan.turn);
-}
-
-InWhole decodeCellInWhole(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)
-{
-    QFile file;
-    std::optional<FixedSizeDevice> device;
-    if (plan.turn != QImageIOHandler::TransformationNone || plan.cell.isEmpty()
-        || !QRect(QPoint(), plan.picture).contains(plan.cell)
-        || !openChecked(file, nativePath, plan, device, cancelled))
-        return {};
-    // Lines of whole 32-bit words, as QImage lays out its own.
-    const qsizetype bytesPerLine = (qsizetype(plan.picture.width()) * 3 + 3) / 4 * 4;
-    const Memory memory(new (std::nothrow) uchar[size_t(bytesPerLine) * size_t(plan.picture.height())]);
-    if (!memory)
-        return {};
-    QImage whole = onMemory(memory, 0, plan.picture, bytesPerLine);
-    if (!jpegregion::decodeRectInto(*device, whole, plan.cell) || device->failed())
-        return {};
-    const qsizetype offset = qsizetype(plan.cell.y()) * bytesPerLine + qsizetype(plan.cell.x()) * 3;
-    return {std::move(whole), onMemory(memory, offset, plan.cell.size(), bytesPerLine)};
 }
 
 QImage decodeSmall(const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled)

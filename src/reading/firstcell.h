@@ -50,18 +50,6 @@ struct Plan
 using Cancelled = std::shared_ptr<const std::atomic_bool>;
 [[nodiscard]] QImage decodeCell(
     const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled = {});
-// The cell of a plan for a picture stored upright decoded into its place in a picture of the whole's size,
-// allocated here, for the loader to decode the rest of it around the cell (PictureLoader::Options::around):
-// `cell` refers to the cell's pixels in `whole` without a copy of them, and holds the memory of `whole` for
-// as long as either lives. Both are null where the cell of decodeCell() would be, and for a turned picture,
-// whose whole is turned into another once decoded.
-struct InWhole
-{
-    QImage whole;
-    QImage cell;
-};
-[[nodiscard]] InWhole decodeCellInWhole(
-    const QByteArray &nativePath, const Plan &plan, const Cancelled &cancelled = {});
 // The whole picture at the plan's reduced scale, for a file whose cell was decoded; a null picture on
 // failure.
 [[nodiscard]] QImage decodeSmall(

@@ -34,10 +34,6 @@ struct Decode
     JOCTET buffer[ReadBlock];
     QImage image;
     QByteArray row;
-    // Where set, the lines go into their place in this picture of the whole's size instead of into
-    // `image`, and the pixels of `kept` in it are never written: another thread may read them meanwhile.
-    QImage *into = nullptr;
-    QRect kept;
 };
 
 Decode &decodeOf(j_common_ptr info)
@@ -122,8 +118,6 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
     jpeg_decompress_struct &info = decode.info;
     if (rect.right() >= int(info.image_width) || rect.bottom() >= int(info.image_height))
         return false;
-    if (decode.into && decode.into->size() != QSize(int(info.image_width), int(info.image_height)))
-        return false;
     jpeg_start_decompress(&info);
     // The crop widens the columns to whole blocks: the line is decoded into a buffer and the cell's part
     // copied out, unless the two agree. Chroma sampled at half the width is smoothed with its neighbour
@@ -138,37 +132,20 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
         jpeg_crop_scanline(&info, &left, &width);
     if (rect.y() > 0 && jpeg_skip_scanlines(&info, JDIMENSION(rect.y())) != JDIMENSION(rect.y()))
         return false;
-    if (!decode.into) {
-        decode.image = QImage(rect.size(), HeldFormat);
-        if (decode.image.isNull())
-            return false;
-    }
-    QImage &target = decode.into ? *decode.into : decode.image;
-    const QPoint at = decode.into ? rect.topLeft() : QPoint();
+    decode.image = QImage(rect.size(), HeldFormat);
+    if (decode.image.isNull())
+        return false;
     const bool direct = left == JDIMENSION(rect.x()) && info.output_width == JDIMENSION(rect.width());
-    if (!direct || !decode.kept.isEmpty())
+    if (!direct)
         decode.row.resize(qsizetype(info.output_width) * PixelBytes);
     const size_t skip = size_t(rect.x() - int(left)) * PixelBytes;
-    // The columns of a line that crosses the kept rectangle: those before it and those after it.
-    const int keptFrom = qBound(at.x(), decode.kept.x(), at.x() + rect.width());
-    const int keptTo = qBound(keptFrom, decode.kept.x() + decode.kept.width(), at.x() + rect.width());
-    const auto *row = reinterpret_cast<const uchar *>(decode.row.constData()) + skip;
     for (int y = 0; y < rect.height(); ++y) {
-        const int line = at.y() + y;
-        const bool crossing = !decode.kept.isEmpty() && line >= decode.kept.top()
-            && line <= decode.kept.bottom() && keptTo > keptFrom;
-        JSAMPROW out = direct && !crossing ? target.scanLine(line) + at.x() * PixelBytes
-                                           : reinterpret_cast<JSAMPROW>(decode.row.data());
-        if (jpeg_read_scanlines(&info, &out, 1) != 1)
+        JSAMPROW line = direct ? decode.image.scanLine(y) : reinterpret_cast<JSAMPROW>(decode.row.data());
+        if (jpeg_read_scanlines(&info, &line, 1) != 1)
             return false;
-        if (crossing) {
-            uchar *pixels = target.scanLine(line);
-            std::memcpy(pixels + at.x() * PixelBytes, row, size_t(keptFrom - at.x()) * PixelBytes);
-            std::memcpy(pixels + keptTo * PixelBytes, row + (keptTo - at.x()) * PixelBytes,
-                size_t(at.x() + rect.width() - keptTo) * PixelBytes);
-        } else if (!direct) {
-            std::memcpy(target.scanLine(line) + at.x() * PixelBytes, row, size_t(rect.width()) * PixelBytes);
-        }
+        if (!direct)
+            std::memcpy(
+                decode.image.scanLine(y), decode.row.constData() + skip, size_t(rect.width()) * PixelBytes);
     }
     if (toEnd)
         jpeg_finish_decompress(&info);
@@ -228,31 +205,6 @@ QImage decodeWhole(QIODevice &device, QSize size)
     decode->device = &device;
     const bool done = runRect(*decode, QRect(QPoint(), size), true);
     return finish(*decode, done);
-}
-
-bool decodeRectInto(QIODevice &device, QImage &whole, QRect rect)
-{
-    if (rect.isEmpty() || !whole.rect().contains(rect) || whole.format() != HeldFormat)
-        return false;
-    auto decode = std::make_unique<Decode>();
-    decode->device = &device;
-    decode->into = &whole;
-    const bool done = runRect(*decode, rect, false);
-    jpeg_destroy_decompress(&decode->info);
-    return done;
-}
-
-bool decodeWholeAround(QIODevice &device, QImage &whole, QRect kept)
-{
-    if (whole.isNull() || whole.format() != HeldFormat || !whole.rect().contains(kept))
-        return false;
-    auto decode = std::make_unique<Decode>();
-    decode->device = &device;
-    decode->into = &whole;
-    decode->kept = kept;
-    const bool done = runRect(*decode, whole.rect(), true);
-    jpeg_destroy_decompress(&decode->info);
-    return done;
 }
 
 QImage decodeScaled(QIODevice &device, QSize picture, QSize atLeast)

@@ -22,14 +22,6 @@ namespace jpegregion {
 // file whose data after the last line is refused by the decoder is refused here too. The loader's decode.
 [[nodiscard]] QImage decodeWhole(QIODevice &device, QSize size);
 
-// The rectangle `rect` decoded into its place in `whole`, a picture in the held format of the size the
-// header gives, as decodeRect() decodes it; false on failure or for a picture of another size.
-[[nodiscard]] bool decodeRectInto(QIODevice &device, QImage &whole, QRect rect);
-// The whole picture decoded into `whole`, which must be of its size in the held format, as decodeWhole()
-// decodes it, except for the pixels of `kept`, which are never written (the lines that cross it are decoded
-// apart and their other columns copied): another thread may read them meanwhile. False on failure.
-[[nodiscard]] bool decodeWholeAround(QIODevice &device, QImage &whole, QRect kept);
-
 // The whole picture, which must be of the size `picture` as stored, scaled by the smallest eighth whose
 // result still covers `atLeast` in both directions (1/8 at the least), as the transform gives it; a null
 // picture for a picture of another size.

@@ -15,7 +15,6 @@
 #include <QImageReader>
 
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -55,7 +54,7 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath)
     return load(nativePath, Options {});
 }
 
-PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, Options options)
+PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Options &options)
 {
     setAllocationLimit();
     const QDeadlineTimer deadline(options.budget);
@@ -104,13 +103,8 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, Options 
         // with the pixels Qt's reader gives, and without the 32-bit picture a conversion would start from.
         // Any other, and one that decoder refuses, goes to a fresh reader of Qt's from the start again.
         reader.reset();
-        QImage around = std::exchange(options.around, {});
-        const bool intoAround = turn == QImageIOHandler::TransformationNone && around.size() == bounds->size;
-        if (device.seek(start) && !intoAround)
+        if (device.seek(start))
             picture = jpegregion::decodeWhole(device, bounds->size);
-        else if (intoAround && device.seek(start)
-            && jpegregion::decodeWholeAround(device, around, options.kept))
-            picture = std::move(around);
         if (device.failed())
             return refuse("cut short, cancelled or out of time while decoded");
         if (picture.isNull()) {

@@ -57,13 +57,6 @@ public:
         std::chrono::milliseconds budget = DefaultBudget;
         // Whether every frame of an animation is read too, within the same budget.
         bool frames = false;
-        // A picture of the file's size in the held format whose rectangle `kept` holds what the reading
-        // decoded of it already (see firstcell.h), which another thread may be reading meanwhile: a JPEG
-        // that libjpeg-turbo decodes, stored upright, is decoded into it around that rectangle, which is
-        // never written, and it becomes the loaded picture. Passed in alone (moved), it is filled without
-        // a copy. Other files ignore it.
-        QImage around;
-        QRect kept;
     };
 
     // The format is told by the file's first bytes (see formatsniff.h), never by its name nor by Qt's own
@@ -80,7 +73,7 @@ public:
     // The same for a path as the file system has it, for names that are no valid text in the locale's
     // encoding (Latin-1 or Shift_JIS bytes under UTF-8): the bytes are opened as they are.
     [[nodiscard]] static Result load(const QByteArray &nativePath);
-    [[nodiscard]] static Result load(const QByteArray &nativePath, Options options);
+    [[nodiscard]] static Result load(const QByteArray &nativePath, const Options &options);
 
     // The picture in the format pictures are held in: 32-bit ARGB where it has an alpha channel, not
     // premultiplied, so that every pixel keeps the colour the file gives it, half-transparent ones too

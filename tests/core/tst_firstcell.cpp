@@ -3,7 +3,6 @@
 #include "reading/pictureloader.h"
 #include "viewer/pictureclip.h"
 
-#include "exifjpeg.h"
 #include "gridpicture.h"
 
 #include <QBuffer>
@@ -75,8 +74,6 @@ private Q_SLOTS:
     void plan();
     void cellIsThatOfTheWholePicture_data();
     void cellIsThatOfTheWholePicture();
-    void wholeFilledAroundTheCell_data();
-    void wholeFilledAroundTheCell();
     void smallPictureForTheThumbnail();
     void fileReplacedSinceItsPlanGivesNoCell();
     void cellAskedOfAFileSpoiledSinceItsPlanIsNone_data();
@@ -168,60 +165,6 @@ void TestFirstCell::cellIsThatOfTheWholePicture()
     QCOMPARE(cell.format(), whole.picture.format());
     // Pixel for pixel what the cut shows of the whole picture.
     QCOMPARE(cell, whole.picture.copy(PictureClip::cellRect(whole.picture.size(), columns, rows, 0)));
-}
-
-void TestFirstCell::wholeFilledAroundTheCell_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("orientation"); // 0: no Exif block
-    QTest::addRow("4x4 of 640x480") << QSize(640, 480) << 4 << 4 << 0;
-    QTest::addRow("uneven 7x3 of 1001x333") << QSize(1001, 333) << 7 << 3 << 0;
-    QTest::addRow("30x20 of 601x401") << QSize(601, 401) << 30 << 20 << 0;
-    QTest::addRow("Exif upright") << QSize(641, 479) << 4 << 4 << 1;
-    QTest::addRow("Exif mirrored") << QSize(641, 479) << 4 << 4 << 2;
-    QTest::addRow("Exif turned a half") << QSize(641, 479) << 4 << 4 << 3;
-    QTest::addRow("Exif portrait") << QSize(641, 479) << 4 << 4 << 6;
-}
-
-// The cell decoded into the whole picture, shown from there, and the whole loaded around it: the loaded
-// picture is the one a plain load gives, in the same memory, and the cell its cell. A turned picture is
-// decoded apart, as the whole is turned into another picture once decoded.
-void TestFirstCell::wholeFilledAroundTheCell()
-{
-    QFETCH(QSize, size);
-    QFETCH(int, columns);
-    QFETCH(int, rows);
-    QFETCH(int, orientation);
-    QByteArray bytes = jpeg(cells(size, columns, rows));
-    if (orientation > 0)
-        bytes = exifjpeg::withOrientation(bytes, orientation);
-    const QByteArray path = write(m_dir, u"around.jpg"_s, bytes);
-    const std::optional<firstcell::Plan> plan = firstcell::plan(path, {qint16(columns), qint16(rows)});
-    QVERIFY(plan);
-    const PictureLoader::Result plain = PictureLoader::load(path);
-    QCOMPARE(plain.status, PictureLoader::Status::Loaded);
-    firstcell::InWhole inWhole = firstcell::decodeCellInWhole(path, *plan);
-    if (orientation > 1) {
-        QVERIFY(inWhole.whole.isNull() && inWhole.cell.isNull());
-        return;
-    }
-    QCOMPARE(inWhole.cell, plain.picture.copy(plan->cell));
-    const uchar *pixels = inWhole.whole.constBits();
-    PictureLoader::Options options;
-    options.around = std::move(inWhole.whole);
-    options.kept = plan->cell;
-    PictureLoader::Result around = PictureLoader::load(path, std::move(options));
-    QCOMPARE(around.status, PictureLoader::Status::Loaded);
-    QCOMPARE(around.picture, plain.picture);
-    QCOMPARE(around.picture.constBits(), pixels);
-    QCOMPARE(inWhole.cell.constBits(), pixels);
-    // The cell keeps the memory once the whole picture is let go of, as after a read cancelled or refused.
-    const QImage cell = inWhole.cell;
-    inWhole = {};
-    around = {};
-    QCOMPARE(cell, plain.picture.copy(plan->cell));
 }
 
 void TestFirstCell::smallPictureForTheThumbnail()

@@ -19,7 +19,6 @@ struct Encoding
     int components = 3; // 1 grey, 3 YCbCr (or RGB), 4 CMYK
     bool rgb = false; // three components stored as RGB, as Adobe's files may be
     int restartRows = 0; // a restart marker every so many MCU rows
-    bool progressive = false;
 };
 
 // A picture with detail on every scale: gradients, lines a pixel wide and blocks of colour that cross the
@@ -62,8 +61,6 @@ QByteArray encode(const QImage &source, const Encoding &encoding)
     info.comp_info[0].h_samp_factor = encoding.components == 1 ? 1 : encoding.lumaH;
     info.comp_info[0].v_samp_factor = encoding.components == 1 ? 1 : encoding.lumaV;
     info.restart_in_rows = encoding.restartRows;
-    if (encoding.progressive)
-        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     QByteArray line(source.width() * encoding.components, '\0');
     while (info.next_scanline < info.image_height) {
@@ -120,8 +117,6 @@ private Q_SLOTS:
     void rectIsThatOfTheWholeDecode();
     void loaderHoldsTheWholeDecode_data();
     void loaderHoldsTheWholeDecode();
-    void wholeAroundIsThePlainWhole_data();
-    void wholeAroundIsThePlainWhole();
     void refused_data();
     void refused();
     void scaledCoversTheSizeAsked_data();
@@ -198,62 +193,6 @@ void TestJpegRegion::loaderHoldsTheWholeDecode()
     QCOMPARE(loaded.status, PictureLoader::Status::Loaded);
     QCOMPARE(loaded.picture.format(), QImage::Format_RGB888);
     QCOMPARE(loaded.picture, wholeByQt(bytes));
-}
-
-void TestJpegRegion::wholeAroundIsThePlainWhole_data()
-{
-    QTest::addColumn<Encoding>("encoding");
-    QTest::addColumn<QRect>("kept");
-    const struct
-    {
-        const char *name;
-        Encoding encoding;
-    } encodings[] = {
-        {"4:2:0", {2, 2, 3, false, 0, false}},
-        {"4:2:2", {2, 1, 3, false, 0, false}},
-        {"4:4:4", {1, 1, 3, false, 0, false}},
-        {"grey", {1, 1, 1, false, 0, false}},
-        {"4:2:0 with restarts", {2, 2, 3, false, 1, false}},
-        {"4:2:0 progressive", {2, 2, 3, false, 0, true}},
-    };
-    for (const auto &[name, encoding] : encodings) {
-        QTest::addRow("%s, first cell of 4x4", name) << encoding << QRect(0, 0, 50, 39);
-        QTest::addRow("%s, first cell of 7x3", name) << encoding << QRect(0, 0, 29, 52);
-        QTest::addRow("%s, a row of cells", name) << encoding << QRect(0, 0, 203, 17);
-        QTest::addRow("%s, a cell off the blocks", name) << encoding << QRect(67, 41, 33, 29);
-    }
-}
-
-// The cell decoded into its place and the rest decoded around it give the pixels of a plain whole decode,
-// and the decode around the cell writes none of the cell's: the window may paint them meanwhile.
-void TestJpegRegion::wholeAroundIsThePlainWhole()
-{
-    QFETCH(Encoding, encoding);
-    QFETCH(QRect, kept);
-    const QSize size(203, 157);
-    const QByteArray bytes = encode(picture(size), encoding);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const QImage plain = jpegregion::decodeWhole(buffer, size);
-    QCOMPARE(plain, wholeByQt(bytes));
-
-    QImage whole(size, QImage::Format_RGB888);
-    whole.fill(Qt::magenta);
-    QVERIFY(buffer.seek(0) && jpegregion::decodeRectInto(buffer, whole, kept));
-    QCOMPARE(whole.copy(kept), plain.copy(kept));
-    whole.fill(Qt::magenta);
-    QVERIFY(buffer.seek(0) && jpegregion::decodeWholeAround(buffer, whole, kept));
-    QImage expected = plain.copy();
-    for (int y = kept.top(); y <= kept.bottom(); ++y)
-        for (int x = kept.left(); x <= kept.right(); ++x)
-            expected.setPixelColor(x, y, Qt::magenta);
-    QCOMPARE(whole, expected);
-
-    // Into a picture of another size than the file's, nothing.
-    QImage other(size - QSize(1, 0), QImage::Format_RGB888);
-    QVERIFY(buffer.seek(0) && !jpegregion::decodeWholeAround(buffer, other, kept));
-    QVERIFY(buffer.seek(0) && !jpegregion::decodeRectInto(buffer, other, kept));
 }
 
 void TestJpegRegion::refused_data()

@@ -16,7 +16,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -54,7 +53,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, PictureLoader::Options options) {
+        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -63,11 +62,7 @@ struct SlowLoad
             } else {
                 QThread::msleep(ulong(ms));
             }
-            // The picture the first cell was decoded into is filled, as the program's own load fills it.
-            PictureLoader::Options around;
-            around.around = std::move(options.around);
-            around.kept = options.kept;
-            PictureLoader::Result result = PictureLoader::load(path, std::move(around));
+            PictureLoader::Result result = PictureLoader::load(path);
             if (verdict == Status::InvalidPicture)
                 result = {Status::InvalidPicture, {}};
             --*running;
@@ -173,24 +168,15 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     ThreadedPictureSource source(m_work, slow.load());
     Told told;
     PictureSource::Handlers handlers = told.handlers();
-    QImage painted;
-    handlers.smallPicture = [&told, &painted, until = slow.until](int index, const QImage &) {
+    handlers.smallPicture = [&told, until = slow.until](int index, const QImage &) {
         told.events << u"small %1"_s.arg(index);
         until->store(true);
-        // The window paints the cell while the whole picture is decoded around it: read here line by line
-        // rather than by Qt, whose reads the race detector is told to pass over.
-        painted = QImage(told.cell.size(), told.cell.format());
-        for (int y = 0; y < painted.height(); ++y)
-            std::memcpy(painted.scanLine(y), told.cell.constScanLine(y), size_t(painted.width()) * 3);
     };
     source.search(fromStart({listed(picture)}, CellGrid {4, 4}), handlers);
     QTRY_VERIFY(told.done);
     QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"small 0"_s, u"done 0"_s}));
     QCOMPARE(told.result.loaded.status, Status::Loaded);
     QCOMPARE(told.cell, told.result.loaded.picture.copy(0, 0, 600, 450));
-    QCOMPARE(painted, told.cell);
-    // The cell shown is part of the whole picture, not a copy beside it.
-    QCOMPARE(told.cell.constBits(), told.result.loaded.picture.constBits());
 
     // With the frames of an animation asked for, no first look at a cell of the grid: the frames may be
     // the cells.
@@ -229,7 +215,7 @@ void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
     next.fill(Qt::blue);
     const QString nextPath = m_dir.filePath(u"next.png"_s);
     QVERIFY(next.save(nextPath));
-    ThreadedPictureSource source(m_work, [large](const QByteArray &path, PictureLoader::Options) {
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &, bool) {
         if (path == large)
             return PictureLoader::Result {Status::InvalidPicture, {}};
         QThread::msleep(500);
@@ -290,7 +276,7 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     freedOn = nullptr;
     frameFreedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
-    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, PictureLoader::Options) {
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
         auto *pixels = new uchar[64 * 64 * 4]();
         const QImage picture(
             pixels, 64, 64, QImage::Format_RGB32,
@@ -334,7 +320,7 @@ void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread
     // may be left for the caller's thread to free as the handler returns.
     static std::atomic<QThread *> freedOn {nullptr};
     freedOn = nullptr;
-    ThreadedPictureSource source(m_work, [](const QByteArray &, PictureLoader::Options) {
+    ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
         auto *pixels = new uchar[64 * 64 * 4]();
         const QImage picture(
             pixels, 64, 64, QImage::Format_RGB32,
