@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QStyleOption>
+#include <QTimer>
 #include <qdrawutil.h>
 
 #include <cmath>
@@ -48,8 +49,14 @@ void FrameStyle::drawPrimitive(
     // the pool's threads at the window's first paint. Drawn in clipped bands of a few rows, the frame is the
     // same pixel for pixel (where the density is a whole number, so that the bands' edges fall between
     // rows), and it is drawn on this thread.
+    // Only the window's first paint is drawn so: drawn in bands on every paint, the frames cost more than
+    // a cell, and the pool's threads, once started, cost nothing more.
     const qreal density = painter->device()->devicePixelRatio();
-    const int bandRows = density == std::floor(density) ? int(MaxRowsOnThisThread / density) : 0;
+    const int bandRows = m_banded && density == std::floor(density) ? int(MaxRowsOnThisThread / density) : 0;
+    if (bandRows >= 1 && !m_bandsEndScheduled) {
+        m_bandsEndScheduled = true;
+        QTimer::singleShot(0, this, [this] { m_banded = false; }); // once the paint under way has ended
+    }
     if (bandRows < 1 || target.height() <= bandRows) {
         qDrawBorderPixmap(painter, target, QMargins(6, 6, 6, 6), m_groupBoxFrame);
         return;
