@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -76,31 +75,16 @@ public:
         const std::lock_guard lock(m_mutex);
         m_pictures.append(std::move(picture));
     }
-    // Frees what was let go of, unless a search's first cell is still to come: freeing a large picture
-    // holds the process's map of its memory, and the first cell's decode, writing fresh pages, would wait
-    // for it. That search drops them once its first cell is out.
     void drop()
     {
         QList<QImage> pictures;
         const std::lock_guard lock(m_mutex);
-        if (m_firstCellsAhead == 0)
-            pictures.swap(m_pictures);
-    }
-    void firstCellAhead()
-    {
-        const std::lock_guard lock(m_mutex);
-        ++m_firstCellsAhead;
-    }
-    void firstCellPassed()
-    {
-        const std::lock_guard lock(m_mutex);
-        --m_firstCellsAhead;
+        pictures.swap(m_pictures);
     }
 
 private:
     std::mutex m_mutex;
     QList<QImage> m_pictures;
-    int m_firstCellsAhead = 0; // searches whose first cell may still come
 };
 
 ThreadedPictureSource::ThreadedPictureSource(BackgroundWork &work, CancellableLoad load, QObject *parent)
@@ -143,29 +127,15 @@ quint64 ThreadedPictureSource::search(Request request, Handlers handlers)
     BackgroundWork::Flag cancelled = m_work.flag(BackgroundWork::Kind::Reading);
     const auto asks = std::make_shared<AskedCells>();
     m_searches.insert(id, {std::move(handlers), cancelled, asks});
-    const bool firstCellAhead = request.firstCell && !request.frames && m_work.processors() >= 2;
-    if (firstCellAhead)
-        m_releases->firstCellAhead();
     m_work.start(BackgroundWork::Kind::Reading,
-        [work = Work {m_channel, id, std::move(cancelled), &m_work, m_releases, asks, firstCellAhead},
+        [work = Work {m_channel, id, std::move(cancelled), &m_work, m_releases, asks},
             request = std::move(request), load = m_load] { runSearch(work, request, load); });
     return id;
 }
 
 void ThreadedPictureSource::runSearch(const Work &work, const Request &request, const CancellableLoad &load)
 {
-    // What was let go of is freed now, or, where a first cell is to come, beside the whole picture's
-    // decode once the first entry's first cell is out (or the search has ended).
-    bool firstCellAhead = work.firstCellAhead;
-    const auto passFirstCell = [&] {
-        if (!std::exchange(firstCellAhead, false))
-            return;
-        work.releases->firstCellPassed();
-        work.owner->start(BackgroundWork::Kind::Helper, [releases = work.releases] { releases->drop(); });
-    };
-    const auto passedAtTheEnd = qScopeGuard(passFirstCell);
-    if (!firstCellAhead)
-        work.releases->drop();
+    work.releases->drop();
     QElapsedTimer clock;
     clock.start();
     qint64 lastReached = -ReachedEveryMs;
@@ -173,7 +143,6 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
 
     filesearch::Hooks hooks;
     hooks.reading = [&](int index, const ListedFile &file) {
-        const auto passed = qScopeGuard(passFirstCell);
         const qint64 now = clock.elapsed();
         if (now >= ReachedAfterMs && now - lastReached >= ReachedEveryMs) {
             lastReached = now;

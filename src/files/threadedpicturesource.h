@@ -52,7 +52,6 @@ private:
         BackgroundWork *owner = nullptr;
         std::shared_ptr<Releases> releases;
         std::shared_ptr<AskedCells> asks;
-        bool firstCellAhead = false; // counted in releases until the first entry's first cell is out
     };
     struct Search
     {

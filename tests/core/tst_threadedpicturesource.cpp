@@ -124,8 +124,6 @@ private Q_SLOTS:
     void firstCellOfAFileRefusedComesWithItsRefusal();
     void firstCellTooLateForItsFileIsNeverTold();
     void releasedPictureGoesWithoutAReading();
-    void releasedPictureWaitsForAFirstCellOnly_data();
-    void releasedPictureWaitsForAFirstCellOnly();
     void refusalComesOnlyAfterAFirstCell();
     void pictureOfASearchCancelledLateGoesOffTheCallersThread();
     void pictureItsHandlerLetsGoOfGoesOffTheCallersThread();
@@ -243,31 +241,6 @@ void TestThreadedPictureSource::releasedPictureGoesWithoutAReading()
     const QImage kept = picture; // shares its pixels until the source lets go of them
     QVERIFY(!kept.isDetached());
     source.release(std::move(picture));
-    QTRY_VERIFY(kept.isDetached());
-}
-
-void TestThreadedPictureSource::releasedPictureWaitsForAFirstCellOnly_data()
-{
-    QTest::addColumn<bool>("withAFile");
-    QTest::addRow("a JPEG with a first cell") << true;
-    QTest::addRow("no file at all") << false;
-}
-
-void TestThreadedPictureSource::releasedPictureWaitsForAFirstCellOnly()
-{
-    // A picture let go of while a search's first cell is to come waits for it, not for longer: it goes
-    // once the first cell is out, or the search has ended without one.
-    QFETCH(bool, withAFile);
-    const QByteArray file = jpegFile(m_dir, u"ahead.jpg"_s, {1600, 1200});
-    ThreadedPictureSource source(m_work);
-    Told told;
-    source.search(
-        fromStart(withAFile ? QList {listed(file)} : QList<ListedFile> {}, CellGrid {4, 4}), told.handlers());
-    QImage picture(1024, 1024, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    const QImage kept = picture;
-    source.release(std::move(picture));
-    QTRY_VERIFY(told.done);
     QTRY_VERIFY(kept.isDetached());
 }
 
