@@ -111,6 +111,25 @@ PictureSource::Request fromStart(const QList<ListedFile> &files, std::optional<C
     return {PictureSource::Direction::FromStart, files, qint16(files.size()), 0, grid};
 }
 
+// A 64 x 64 picture that notes the thread its pixels are freed on.
+QImage pictureNotingItsFree(std::atomic<QThread *> &freedOn)
+{
+    struct Pixels
+    {
+        std::atomic<QThread *> *freedOn;
+        uchar data[64 * 64 * 4] {};
+    };
+    auto *pixels = new Pixels {&freedOn};
+    return QImage(
+        pixels->data, 64, 64, QImage::Format_RGB32,
+        [](void *info) {
+            auto *owned = static_cast<Pixels *>(info);
+            *owned->freedOn = QThread::currentThread();
+            delete owned;
+        },
+        pixels);
+}
+
 } // namespace
 
 class TestThreadedPictureSource : public QObject
@@ -277,22 +296,8 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     frameFreedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
     ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
-        auto *pixels = new uchar[64 * 64 * 4]();
-        const QImage picture(
-            pixels, 64, 64, QImage::Format_RGB32,
-            [](void *data) {
-                freedOn = QThread::currentThread();
-                delete[] static_cast<uchar *>(data);
-            },
-            pixels);
-        auto *framePixels = new uchar[64 * 64 * 4]();
-        const QImage frame(
-            framePixels, 64, 64, QImage::Format_RGB32,
-            [](void *data) {
-                frameFreedOn = QThread::currentThread();
-                delete[] static_cast<uchar *>(data);
-            },
-            framePixels);
+        const QImage picture = pictureNotingItsFree(freedOn);
+        const QImage frame = pictureNotingItsFree(frameFreedOn);
         loaded->store(true);
         PictureLoader::Result result {Status::Loaded, picture};
         result.frames = Frames {Frame {frame, 100}};
@@ -321,14 +326,7 @@ void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread
     static std::atomic<QThread *> freedOn {nullptr};
     freedOn = nullptr;
     ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
-        auto *pixels = new uchar[64 * 64 * 4]();
-        const QImage picture(
-            pixels, 64, 64, QImage::Format_RGB32,
-            [](void *data) {
-                freedOn = QThread::currentThread();
-                delete[] static_cast<uchar *>(data);
-            },
-            pixels);
+        const QImage picture = pictureNotingItsFree(freedOn);
         return PictureLoader::Result {Status::Loaded, picture};
     });
     const QByteArray path = jpegFile(m_dir, u"letgo.jpg"_s, {64, 48});
