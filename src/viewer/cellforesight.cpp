@@ -6,24 +6,11 @@
 
 namespace cellforesight {
 
-namespace {
-
-std::optional<CellGrid> gridOf(const QString &columnsText, const QString &rowsText)
-{
-    const std::optional<qint16> columns = readCount(columnsText);
-    const std::optional<qint16> rows = readCount(rowsText);
-    if (!columns || !rows || *columns < 1 || *rows < 1 || !multiplyCounts(*columns, *rows))
-        return std::nullopt;
-    return CellGrid {*columns, *rows};
-}
-
-} // namespace
-
 std::optional<Target> follow(const Start &start, const std::vector<Foreseen> &queued)
 {
     QString columnsText = start.columnsText;
     QString rowsText = start.rowsText;
-    const std::optional<CellGrid> first = gridOf(columnsText, rowsText);
+    const std::optional<CellGrid> first = gridOfTexts(columnsText, rowsText);
     if (!first)
         return std::nullopt;
     Target target {*first, 0};
@@ -52,7 +39,7 @@ std::optional<Target> follow(const Start &start, const std::vector<Foreseen> &qu
             const QString judged = usableCount(intent.text) ? intent.text : QStringLiteral("1");
             (intent.kind == Foreseen::Kind::ColumnsText ? columnsText : rowsText) = judged;
             // A grid that cannot be cut leaves the cut and the cell as they were.
-            if (const std::optional<CellGrid> grid = gridOf(columnsText, rowsText)) {
+            if (const std::optional<CellGrid> grid = gridOfTexts(columnsText, rowsText)) {
                 target.grid = *grid;
                 if (target.cell >= int(grid->columns) * int(grid->rows))
                     target.cell = 0;

@@ -35,3 +35,13 @@ qint16 boxCount(const QString &text, const QLocale &locale)
 {
     return usableCount(text, locale).value_or(qint16(1));
 }
+
+std::optional<CellGrid> gridOfTexts(
+    const QString &columnsText, const QString &rowsText, const QLocale &locale)
+{
+    const std::optional<qint16> columns = readCount(columnsText, locale);
+    const std::optional<qint16> rows = readCount(rowsText, locale);
+    if (!columns || !rows || *columns < 1 || *rows < 1 || !multiplyCounts(*columns, *rows))
+        return std::nullopt;
+    return CellGrid {*columns, *rows};
+}

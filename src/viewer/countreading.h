@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/cellgrid.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -18,3 +20,8 @@
 // boxCount() the count the box stands for once it has judged the text.
 [[nodiscard]] std::optional<qint16> usableCount(const QString &text, const QLocale &locale = QLocale());
 [[nodiscard]] qint16 boxCount(const QString &text, const QLocale &locale = QLocale());
+
+// The grid the two boxes' texts cut: both counts at least 1 and their product a count too; nothing where
+// the texts give no grid.
+[[nodiscard]] std::optional<CellGrid> gridOfTexts(
+    const QString &columnsText, const QString &rowsText, const QLocale &locale = QLocale());

@@ -27,11 +27,7 @@ void ViewerModel::setPicture(const QImage &picture)
 
 std::optional<CellGrid> ViewerModel::nextCut() const
 {
-    const std::optional<qint16> columns = readCount(m_columnsText);
-    const std::optional<qint16> rows = readCount(m_rowsText);
-    if (!columns || !rows || *columns < 1 || *rows < 1 || !multiplyCounts(*columns, *rows))
-        return std::nullopt;
-    return CellGrid {*columns, *rows};
+    return gridOfTexts(m_columnsText, m_rowsText);
 }
 
 void ViewerModel::setFramesAsCells(bool on)
