@@ -224,6 +224,7 @@ void FileListModel::searchForStep()
         m_stepCells.begin(m_reading.number, index, *m_step->request.firstCell, m_step->request.fileMax);
     };
     handlers.cell = m_stepCells.arrival();
+    handlers.cellInPicture = m_stepCells.arrivalInPicture();
     handlers.smallPicture = [this, token](int index, const QImage &picture) {
         if (isCurrentReading(token) && m_step->previewed == index)
             m_viewer.showPreviewPicture(picture);
@@ -273,6 +274,7 @@ void FileListModel::restoreScreen()
 {
     m_stepCells.end();
     m_viewer.withdrawPreview();
+    m_stepCells.letGo();
     Q_EMIT statusTextChanged(m_statusText);
 }
 
@@ -292,6 +294,7 @@ void FileListModel::endStep(const PictureSource::Result &found)
     if (step.request.direction != Direction::Current)
         m_towards = step.request.direction == Direction::Backward ? Direction::Backward : Direction::Forward;
     step.onFound(found);
+    m_stepCells.letGo();
     if (!m_previous.isNull())
         m_source.release(std::exchange(m_previous, {}));
     readAhead(Direction::Forward);

@@ -53,7 +53,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+        return [*this](const QByteArray &path, const PictureLoader::Options &) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -234,7 +234,7 @@ void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
     next.fill(Qt::blue);
     const QString nextPath = m_dir.filePath(u"next.png"_s);
     QVERIFY(next.save(nextPath));
-    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const PictureLoader::Options &) {
         if (path == large)
             return PictureLoader::Result {Status::InvalidPicture, {}};
         QThread::msleep(500);
@@ -295,7 +295,7 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     freedOn = nullptr;
     frameFreedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
-    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const PictureLoader::Options &) {
         const QImage picture = pictureNotingItsFree(freedOn);
         const QImage frame = pictureNotingItsFree(frameFreedOn);
         loaded->store(true);
@@ -325,7 +325,7 @@ void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread
     // may be left for the caller's thread to free as the handler returns.
     static std::atomic<QThread *> freedOn {nullptr};
     freedOn = nullptr;
-    ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [](const QByteArray &, const PictureLoader::Options &) {
         const QImage picture = pictureNotingItsFree(freedOn);
         return PictureLoader::Result {Status::Loaded, picture};
     });
