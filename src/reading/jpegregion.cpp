@@ -188,7 +188,7 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
         if (!direct)
             std::memcpy(
                 decode.image.scanLine(y), decode.row.constData() + skip, size_t(rect.width()) * PixelBytes);
-        if (decode.lines && (y + 1) % decode.every == 0)
+        if (decode.lines && ((y + 1) % decode.every == 0 || y + 1 == rect.height()))
             tellLines(decode, y + 1);
     }
     if (toEnd)

@@ -27,7 +27,7 @@ using Lines = std::function<void(const QImage &lines)>;
 
 // The whole picture, of the size its header gives, read through to its end as Qt's reader reads it: a
 // file whose data after the last line is refused by the decoder is refused here too. The loader's decode.
-// With `lines`, they are told after every `every` lines decoded.
+// With `lines`, they are told after every `every` lines decoded, and after the last.
 [[nodiscard]] QImage decodeWhole(QIODevice &device, QSize size, int every = 0, const Lines &lines = {});
 
 // Lines `first` to `first + count - 1` of a picture, read-only over its memory, which they keep: for a

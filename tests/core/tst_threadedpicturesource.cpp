@@ -3,6 +3,7 @@
 #include "reading/firstcell.h"
 #include "viewer/pictureclip.h"
 
+#include "exifjpeg.h"
 #include "gridpicture.h"
 
 #include <QBuffer>
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void answersOnTheCallersThreadWhileItWaitsNot();
     void firstCellComesBeforeTheWholePicture();
+    void cellsApartAreToldAgainFromTheWholePicture_data();
+    void cellsApartAreToldAgainFromTheWholePicture();
     void firstCellOfAFileRefusedComesWithItsRefusal();
     void firstCellTooLateForItsFileIsNeverTold();
     void releasedPictureGoesWithoutAReading();
@@ -206,6 +209,74 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     source.search(request, withFrames.handlers());
     QTRY_VERIFY(withFrames.done);
     QCOMPARE(withFrames.events, QStringList {u"done 0"_s});
+}
+
+void TestThreadedPictureSource::cellsApartAreToldAgainFromTheWholePicture_data()
+{
+    QTest::addColumn<int>("orientation"); // the file's Exif orientation, 0 for none
+    QTest::addColumn<bool>("fromLines");
+    QTest::newRow("upright") << 0 << true;
+    // Turned once decoded (in place upside down, into a copy a quarter turned): the cells stay apart.
+    QTest::newRow("stored upside down") << 3 << false;
+    QTest::newRow("stored turned a quarter") << 6 << false;
+}
+
+// As the whole picture's decode passes the lines of a cell told apart (the first, or one asked for), the
+// cell is told again from them: the pixels of the whole picture, in its memory, before it is there.
+void TestThreadedPictureSource::cellsApartAreToldAgainFromTheWholePicture()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, fromLines);
+    QByteArray path = jpegFile(m_dir, u"lines.jpg"_s, {2400, 1800});
+    if (orientation != 0) {
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray turned = exifjpeg::withOrientation(file.readAll(), orientation);
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(turned), turned.size());
+    }
+    ThreadedPictureSource source(m_work);
+    Told told;
+    QList<std::pair<int, Cell>> inPicture;
+    quint64 id = 0;
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        source.askCell(id, index, {{4, 4}, 5}); // of the second row
+    };
+    handlers.cell = [&](int, cellforesight::Target at, const QImage &) {
+        told.events << u"asked %1"_s.arg(at.cell);
+    };
+    handlers.cellInPicture = [&](int, cellforesight::Target at, const Cell &cell) {
+        told.events << u"in picture %1"_s.arg(at.cell);
+        inPicture.append({at.cell, cell});
+    };
+    id = source.search(fromStart({listed(path)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 30000);
+    QCOMPARE(told.result.loaded.status, Status::Loaded);
+    QCOMPARE(told.events.last(), u"done 0"_s);
+    if (m_work.processors() < 2) {
+        QCOMPARE(told.events, QStringList {u"done 0"_s}); // no cell apart, nothing again
+        return;
+    }
+    QCOMPARE(told.events.first(), u"cell 0"_s);
+    if (!fromLines) {
+        QVERIFY(inPicture.isEmpty());
+        return;
+    }
+    // Every cell told apart is told again after it; the one asked for may come from the lines at once.
+    QVERIFY(told.events.indexOf(u"in picture 0"_s) > 0);
+    if (told.events.contains(u"asked 5"_s))
+        QVERIFY(told.events.indexOf(u"in picture 5"_s) > told.events.indexOf(u"asked 5"_s));
+    const QImage &whole = told.result.loaded.picture;
+    const uchar *begin = whole.constBits();
+    for (const auto &[n, cell] : std::as_const(inPicture)) {
+        const QRect rect((n % 4) * 600, (n / 4) * 450, 600, 450);
+        QCOMPARE(cell.toImage(), whole.copy(rect));
+        QVERIFY(cell.source.constBits() >= begin && cell.source.constBits() < begin + whole.sizeInBytes());
+        QCOMPARE(cell.source.constScanLine(0), whole.constScanLine(rect.y()));
+    }
 }
 
 void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
