@@ -168,14 +168,12 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         if (!runFirstCell(work, index, file.nativePath, {*plan, {*request.firstCell, 0}}, gate))
             return;
         // Once the whole picture's decode has passed the cell shown, the cell is shown from its lines, and
-        // the one decoded apart goes: the two are never held together with the whole picture. A picture
-        // stored turned is turned once decoded, into other memory.
-        if (plan->turn == QImageIOHandler::TransformationNone) {
-            options.linesEvery = plan->cell.height();
-            options.lines = [&work, index, gate = gate.get()](const QImage &lines) {
-                takeLines(work, index, *gate, lines);
-            };
-        }
+        // the one decoded apart goes: the two are never held together with the whole picture. (A picture
+        // stored turned tells no lines: it is turned once decoded.)
+        options.linesEvery = plan->cell.height();
+        options.lines = [&work, index, gate = gate.get()](const QImage &lines) {
+            takeLines(work, index, *gate, lines);
+        };
         if (plan->small.isEmpty() || work.owner->processors() < 3)
             return;
         work.owner->start(

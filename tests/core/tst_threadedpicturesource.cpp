@@ -267,8 +267,10 @@ void TestThreadedPictureSource::cellsApartAreToldAgainFromTheWholePicture()
     }
     // Every cell told apart is told again after it; the one asked for may come from the lines at once.
     QVERIFY(told.events.indexOf(u"in picture 0"_s) > 0);
+    QCOMPARE(told.events.count(u"in picture 0"_s), 1);
     if (told.events.contains(u"asked 5"_s))
         QVERIFY(told.events.indexOf(u"in picture 5"_s) > told.events.indexOf(u"asked 5"_s));
+    QVERIFY(told.events.count(u"in picture 5"_s) <= 1);
     const QImage &whole = told.result.loaded.picture;
     const uchar *begin = whole.constBits();
     for (const auto &[n, cell] : std::as_const(inPicture)) {
