@@ -38,9 +38,11 @@ void AskedCells::ask(BackgroundWork &work, int index, cellforesight::Target at,
             // From the whole picture where its decode has passed the cell's lines, before or meanwhile.
             const auto fromLines = [&] {
                 const std::optional<Cell> inPicture = gate->inLines(plan.cell);
-                if (inPicture)
-                    postInPicture(index, at, *inPicture);
-                return inPicture.has_value();
+                if (!inPicture)
+                    return false;
+                postInPicture(index, at, *inPicture);
+                gate->apart.reset(); // no longer the cell shown
+                return true;
             };
             if (decoding->load() || search->load())
                 return;
