@@ -223,8 +223,7 @@ void FileListModel::searchForStep()
         m_viewer.showPreview(cell, qint16(index), m_step->request.fileMax);
         m_stepCells.begin(m_reading.number, index, *m_step->request.firstCell, m_step->request.fileMax);
     };
-    handlers.cell = m_stepCells.arrival();
-    handlers.cellInPicture = m_stepCells.arrivalInPicture();
+    m_stepCells.handle(handlers);
     handlers.smallPicture = [this, token](int index, const QImage &picture) {
         if (isCurrentReading(token) && m_step->previewed == index)
             m_viewer.showPreviewPicture(picture);
@@ -272,9 +271,7 @@ void FileListModel::stampsChecked(Neighbours::Neighbour &served, bool unchanged)
 
 void FileListModel::restoreScreen()
 {
-    m_stepCells.end();
-    m_viewer.withdrawPreview();
-    m_stepCells.letGo();
+    m_stepCells.withdraw();
     Q_EMIT statusTextChanged(m_statusText);
 }
 

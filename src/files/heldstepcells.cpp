@@ -13,19 +13,23 @@ HeldStepCells::HeldStepCells(
     connect(&m_intents, &IntentQueue::queued, this, &HeldStepCells::follow);
 }
 
-std::function<void(int, cellforesight::Target, const QImage &)> HeldStepCells::arrival()
+void HeldStepCells::handle(PictureSource::Handlers &handlers)
 {
     m_reading = 0;
-    return [this, search = ++m_search](int index, cellforesight::Target at, const QImage &cell) {
+    const quint64 search = ++m_search;
+    handlers.cell = [this, search](int index, cellforesight::Target at, const QImage &cell) {
         arrived(search, index, at, Cell {cell, cell.rect()}, false);
+    };
+    handlers.cellInPicture = [this, search](int index, cellforesight::Target at, const Cell &cell) {
+        arrived(search, index, at, cell, true);
     };
 }
 
-std::function<void(int, cellforesight::Target, const Cell &)> HeldStepCells::arrivalInPicture()
+void HeldStepCells::withdraw()
 {
-    return [this, search = m_search](int index, cellforesight::Target at, const Cell &cell) {
-        arrived(search, index, at, cell, true);
-    };
+    end();
+    m_viewer.withdrawPreview();
+    letGo(); // once the view shows what the record holds
 }
 
 void HeldStepCells::letGo()

@@ -131,6 +131,8 @@ void TestStepsWhileReading::firstCellApartGoesBeforeTheWholePicture()
             && lastWhileReading.source.constBits() < whole.constBits() + whole.sizeInBytes(),
         "the cell shown last before the whole picture was not of its lines");
     QVERIFY(apartAlone);
+    // And once the whole picture shows, nothing of the window holds those lines any more.
+    QTRY_VERIFY(lastWhileReading.source.isDetached());
 }
 
 QTEST_MAIN(TestStepsWhileReading)
