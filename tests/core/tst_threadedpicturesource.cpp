@@ -143,6 +143,7 @@ private Q_SLOTS:
     void firstCellComesBeforeTheWholePicture();
     void cellsApartAreToldAgainFromTheWholePicture_data();
     void cellsApartAreToldAgainFromTheWholePicture();
+    void cellAskedApartIsToldAgainOnceTheDecodePassesIt();
     void firstCellOfAFileRefusedComesWithItsRefusal();
     void firstCellTooLateForItsFileIsNeverTold();
     void releasedPictureGoesWithoutAReading();
@@ -279,6 +280,41 @@ void TestThreadedPictureSource::cellsApartAreToldAgainFromTheWholePicture()
         QVERIFY(cell.source.constBits() >= begin && cell.source.constBits() < begin + whole.sizeInBytes());
         QCOMPARE(cell.source.constScanLine(0), whole.constScanLine(rect.y()));
     }
+}
+
+void TestThreadedPictureSource::cellAskedApartIsToldAgainOnceTheDecodePassesIt()
+{
+    if (m_work.processors() < 2)
+        QSKIP("on one processor no cell is decoded apart");
+    const QByteArray path = jpegFile(m_dir, u"askedapart.jpg"_s, {2400, 1800});
+    // The whole picture's decode starts once the cell asked for has come, decoded apart.
+    const auto asked = std::make_shared<std::atomic_bool>(false);
+    ThreadedPictureSource source(
+        m_work, [asked](const QByteArray &file, const PictureLoader::Options &options) {
+            QDeadlineTimer limit(20000);
+            while (!asked->load() && !limit.hasExpired())
+                QThread::msleep(1);
+            return PictureLoader::load(file, options);
+        });
+    Told told;
+    quint64 id = 0;
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        source.askCell(id, index, {{4, 4}, 5});
+    };
+    handlers.cell = [&](int, cellforesight::Target at, const QImage &) {
+        told.events << u"asked %1"_s.arg(at.cell);
+        asked->store(true);
+    };
+    handlers.cellInPicture = [&](int, cellforesight::Target at, const Cell &) {
+        told.events << u"in picture %1"_s.arg(at.cell);
+    };
+    handlers.smallPicture = nullptr; // beside the rest, on a third processor
+    id = source.search(fromStart({listed(path)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 30000);
+    // The first cell is no longer shown: only the one asked for comes again.
+    QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"asked 5"_s, u"in picture 5"_s, u"done 0"_s}));
 }
 
 void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
