@@ -348,6 +348,16 @@ AxisGuess GridAxis::guess() const
     }
     if (chosen == 0)
         return {1, strongest, m_seams.hasContent() && nothingNear(counts)};
+    // A finer count nesting the chosen one that nearly passes with more strength, not cut into parts by
+    // it: a sheet whose every other seam a resize has blurred. (Its seams that fall short weaken it, so
+    // it has more strength only where its cells look clearly more alike.)
+    const int coarser = chosen;
+    for (int count = 2 * coarser; count <= m_maxCount; count += coarser) {
+        const CountEvidence &finer = counts[size_t(count)];
+        if (finer.weakest >= NearMiss && finer.strength > counts[size_t(chosen)].strength
+            && !cutsIntoParts(counts, coarser, count))
+            chosen = count;
+    }
     const double strength = counts[size_t(chosen)].strength;
     // A single seam between halves that look unlike may be a horizon, or a figure's waist.
     const bool horizon = chosen == 2 && likeness(chosen) > UnlikeHalves;

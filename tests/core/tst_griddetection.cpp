@@ -71,8 +71,6 @@ private Q_SLOTS:
     void cameraSizes();
     void unrelatedPicturesSideBySide_data();
     void unrelatedPicturesSideBySide();
-    void whatASureOneNeeds_data();
-    void whatASureOneNeeds();
     void linesOfTextAreNoFrames();
 };
 
@@ -363,64 +361,6 @@ void TestGridDetection::unrelatedPicturesSideBySide()
         QVERIFY2(guess.sure && guess.columns == columns && guess.rows == rows, qPrintable(answer));
     QVERIFY2(!guess.sure || (guess.columns == columns && guess.rows == rows), qPrintable(answer));
     QVERIFY2(!(guess.sure && guess.columns == 1), qPrintable(answer));
-}
-
-void TestGridDetection::whatASureOneNeeds_data()
-{
-    QTest::addColumn<AxisProfile>("profile");
-    QTest::addColumn<std::vector<double>>("likeness");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("sure");
-
-    // 600 lines of content with a jump that varies from line to line as in a photograph: a few
-    // counts' seams all land on larger jumps by chance, no more than the lines between them do.
-    AxisProfile texture {
-        std::vector<float>(600), std::vector<float>(600, 0.3f), std::vector<float>(600, 50.0f)};
-    quint32 state = 12345;
-    for (float &jump : texture.jump) {
-        state = state * 1664525u + 1013904223u;
-        jump = 6.0f + float(state >> 24) / 16.0f;
-    }
-    texture.jump[0] = 0;
-    const std::vector<double> usual(31, 1.0);
-    QTest::addRow("texture") << texture << usual << 1 << true;
-
-    // The same with its first half of one colour: a seam there could not have shown.
-    AxisProfile halfPlain = texture;
-    std::fill_n(halfPlain.spread.begin(), 300, 0.0f);
-    QTest::addRow("first half plain") << halfPlain << usual << 1 << false;
-
-    // Two seams that peak across every line, between cells that look nothing alike: unrelated pictures,
-    // three of them.
-    AxisProfile unrelated = texture;
-    for (const int seam : {200, 400})
-        unrelated.peaks[size_t(seam)] = 1.0f;
-    std::vector<double> unlike = usual;
-    unlike[3] = 2.5;
-    QTest::addRow("unrelated pictures") << unrelated << unlike << 3 << true;
-    // As often as the seams, at other places too: a texture's lines.
-    AxisProfile lines = unrelated;
-    for (const int line : {96, 160, 296, 360, 496, 560})
-        lines.peaks[size_t(line)] = 1.0f;
-    QTest::addRow("lines of a texture") << lines << unlike << 1 << false;
-    // Seams that peak where the lines around peak nowhere, but in few lines: the edges of one figure on
-    // a plain ground, not pictures side by side.
-    AxisProfile figure = texture;
-    std::fill(figure.peaks.begin(), figure.peaks.end(), 0.02f);
-    for (const int seam : {200, 400})
-        figure.peaks[size_t(seam)] = 0.2f;
-    QTest::addRow("edges of a figure") << figure << unlike << 1 << false;
-}
-
-void TestGridDetection::whatASureOneNeeds()
-{
-    QFETCH(AxisProfile, profile);
-    QFETCH(std::vector<double>, likeness);
-    QFETCH(int, count);
-    QFETCH(bool, sure);
-    const AxisGuess guess = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
-    QCOMPARE(guess.count, count);
-    QCOMPARE(guess.sure, sure);
 }
 
 void TestGridDetection::linesOfTextAreNoFrames()

@@ -138,6 +138,10 @@ void TestGridSurvey::rightOrUnsure_data()
     // A horizon at the same place in every frame of a burst is no seam of unrelated pictures (961).
     for (quint32 seed : {1095u, 1291u, 1610u, 1467u, 1540u, 961u})
         QTest::addRow("survey seed %u, another count", seed) << surveySample(seed).recipe << false;
+    // A finer count nesting the chosen one, nearly passing with more strength and cells as alike: a sheet
+    // whose every other seam a resize has blurred (303, 1295), frames of a strip (353, 777).
+    for (quint32 seed : {303u, 1295u, 353u, 777u})
+        QTest::addRow("survey seed %u, nearly passing", seed) << surveySample(seed).recipe << true;
     // Evidence short of sure: a count this weak would be a wrong one.
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.
