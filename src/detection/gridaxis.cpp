@@ -55,10 +55,9 @@ constexpr double PeaksBeyondChance = 2.0;
 constexpr double UnlikeHalves = 1.2;
 // Cells at least this long say whether they look alike.
 constexpr int AlikeCellLength = 16;
-// Unrelated pictures side by side: at least this many, each seam peaking in this share of the lines and
-// with this much evidence of its peaks, where no comb of seams moved from their places (in at least
-// SideBySideShifts places) has half of it.
-constexpr int SideBySideCount = 3;
+// Unrelated pictures side by side: each seam peaking in this share of the lines and with this much
+// evidence of its peaks, where no comb of seams moved from their places (in at least SideBySideShifts
+// places) has half of it. (Two such pictures are never sure: see UnlikeHalves.)
 constexpr float SideBySideShare = 0.35f;
 constexpr double SideBySidePeaks = 1.0;
 constexpr double SideBySideMoved = 0.5;
@@ -135,7 +134,7 @@ bool GridAxis::sideBySide(int count) const
     const int pitch = length / count;
     // Photographs fill their cells: where most lines are like the next, as on a figure's plain ground,
     // the edges of one figure may fall where seams would.
-    if (count < SideBySideCount || pitch < AlikeCellLength || m_seams.typicalJump() < SideBySideJump)
+    if (pitch < AlikeCellLength || m_seams.typicalJump() < SideBySideJump)
         return false;
     for (int seam = 1; seam < count; ++seam) {
         const int exact = seam * pitch;

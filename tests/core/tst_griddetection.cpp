@@ -72,6 +72,7 @@ private Q_SLOTS:
     void unrelatedPicturesSideBySide_data();
     void unrelatedPicturesSideBySide();
     void linesOfTextAreNoFrames();
+    void cellsUnderFourPixelsAreNotLookedFor();
 };
 
 void TestGridDetection::findsTheGrid_data()
@@ -102,6 +103,7 @@ void TestGridDetection::findsTheGrid_data()
     QTest::addRow("sprites 12x2 clear") << sprites(12, 2, {32, 32}, Clear, 25);
     QTest::addRow("sprites 30x1 clear, the most columns") << sprites(30, 1, {32, 32}, Clear, 28);
     QTest::addRow("sprites 3x7 flat") << sprites(3, 7, {50, 60}, QColor(20, 20, 20), 26);
+    QTest::addRow("sprites 2x20 clear, the most rows") << sprites(2, 20, {32, 32}, Clear, 29);
     QTest::addRow("sprites 16x1 flat and a remainder")
         << withRemainder(sprites(16, 1, {24, 32}, QColor(90, 200, 90), 27), {9, 0});
 
@@ -372,4 +374,12 @@ void TestGridDetection::linesOfTextAreNoFrames()
     const GridGuess framed = detectGrid(makeBurst(sprites(1, 6, {240, 40}, QColor(250, 250, 245), 91)));
     QVERIFY2(framed.sure && framed.rows == 6,
         qPrintable(QStringLiteral("%1 x %2").arg(framed.columns).arg(framed.rows)));
+}
+
+void TestGridDetection::cellsUnderFourPixelsAreNotLookedFor()
+{
+    // Thirty figures of 3 pixels side by side with gutters: a grid too fine to be looked for.
+    const GridGuess guess = detectGrid(makeBurst(withGutter(sprites(30, 1, {1, 24}, Clear, 92), 1, Clear)));
+    QVERIFY2(!(guess.sure && guess.columns == 30),
+        qPrintable(QStringLiteral("%1 x %2").arg(guess.columns).arg(guess.rows)));
 }

@@ -142,7 +142,10 @@ void TestGridSurvey::rightOrUnsure_data()
     // whose every other seam a resize has blurred (303, 1295), frames of a strip (353, 777).
     for (quint32 seed : {303u, 1295u, 353u, 777u})
         QTest::addRow("survey seed %u, nearly passing", seed) << surveySample(seed).recipe << true;
-    // Evidence short of sure: a count this weak would be a wrong one.
+    // Evidence short of sure: a count this weak would be a wrong one (87, 751); a rival with half the
+    // strength (1131); runs of content alike where the cells look unlike, a resized sheet (1255).
+    for (quint32 seed : {751u, 1131u, 1255u})
+        QTest::addRow("survey seed %u, short of sure", seed) << surveySample(seed).recipe << false;
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.
     QTest::addRow("camera 480 x 640")
