@@ -146,6 +146,8 @@ void TestGridSurvey::rightOrUnsure_data()
     // strength (1131); runs of content alike where the cells look unlike, a resized sheet (1255).
     for (quint32 seed : {751u, 1131u, 1255u})
         QTest::addRow("survey seed %u, short of sure", seed) << surveySample(seed).recipe << false;
+    // Narrow figures, whose lines of one colour would make a grid of cells under four pixels.
+    QTest::addRow("survey seed 90, no cells under four pixels") << surveySample(90).recipe << true;
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.
     QTest::addRow("camera 480 x 640")
