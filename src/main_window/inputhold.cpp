@@ -62,8 +62,11 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
     if (m_foreseeing)
         return false; // the foresight's own questions to the controls go through
     if (!m_queue.holdsBack()) {
-        // The press a held release will follow may be one that went through.
-        if (event->spontaneous() && isMouseButton(event->type()) && isForTheWindow(watched))
+        // The press a held release will follow may be one that went through, and the text an input method
+        // composes is what it sent last.
+        const bool followed =
+            (event->spontaneous() && isMouseButton(event->type())) || event->type() == QEvent::InputMethod;
+        if (followed && isForTheWindow(watched))
             m_foresight.passed(watched, *event);
         return false;
     }
@@ -80,10 +83,17 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
         return false;
     const std::shared_ptr<QEvent> held(event->clone());
     m_foreseeing = true;
+    if (m_held == 0)
+        m_foresight.restart(); // the controls hold what the input before left them
     const Foreseen foreseen = m_foresight.foresee(watched, *event);
     m_foreseeing = false;
+    ++m_held;
     m_queue.post(
-        [this, receiver = QPointer<QObject>(watched), held] { deliver(receiver, held.get()); }, foreseen);
+        [this, receiver = QPointer<QObject>(watched), held] {
+            deliver(receiver, held.get());
+            --m_held;
+        },
+        foreseen);
     return true;
 }
 
