@@ -134,7 +134,8 @@ void InputForesight::followClickFocus(QObject *receiver, const QMouseEvent &pres
 {
     // The input hold gives the focus as the window system's press would have (inputhold.cpp); a press
     // sent to a control is delivered as it was sent.
-    if (receiver->isWidgetType() || press.type() != QEvent::MouseButtonPress)
+    if (receiver->isWidgetType() || press.type() != QEvent::MouseButtonPress
+        || (press.flags() & Qt::MouseEventCreatedDoubleClick))
         return;
     for (QWidget *widget = m_window.childAt(press.position().toPoint()); widget;
          widget = widget->parentWidget()) {

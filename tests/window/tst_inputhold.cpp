@@ -32,6 +32,9 @@ void TestInputHold::heldReleaseIsForeseenAsItsClick_data()
     QTest::newRow("pressed before the reading") << u"press:next hold release:next"_s << Kind::NextCell << 1;
     QTest::newRow("pressed elsewhere before the reading")
         << u"press:elsewhere hold release:next"_s << Kind::Unknown << 0;
+    // Each held where it was made, however the pointer moved afterwards.
+    QTest::newRow("a click held, then one elsewhere")
+        << u"hold press:next release:next press:elsewhere release:elsewhere"_s << Kind::Unknown << 1;
     // The press of an earlier click was held, its release not: the press that counts is the last one.
     QTest::newRow("a click held earlier, then pressed elsewhere")
         << u"hold press:next free release:next press:elsewhere hold release:next"_s << Kind::Unknown << 1;
