@@ -16,6 +16,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool isModifier(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether the mirror can take the key as the box will, and nothing else with it: no key of the clipboard
 // (where the system keeps a selection of its own, X11's, a box hands it the text it selects with a key),
 // of the undo history (the mirror has none), of the focus or of the input method (Return commits its
@@ -29,6 +43,8 @@ bool isMirrored(const QKeyEvent &key)
             return standard == QKeySequence::SelectAll && !QGuiApplication::clipboard()->supportsSelection();
     }
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (isModifier(key))
+        return true; // pressed before the key it modifies: nothing of the box's
     switch (key.key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -93,6 +109,16 @@ Foreseen BoxForesight::key(const QKeyEvent &key)
     const std::unique_ptr<QEvent> copy(key.clone());
     QCoreApplication::sendEvent(m_mirror.get(), copy.get());
     return edited(before);
+}
+
+Foreseen BoxForesight::spinnerKey(const QKeyEvent &key)
+{
+    if (isModifier(key))
+        return {Foreseen::Kind::Nothing, {}};
+    // The spinner steps on either arrow key, whatever the modifiers, as often as it repeats; it has no
+    // other key.
+    const int step = key.key() == Qt::Key_Up ? 1 : (key.key() == Qt::Key_Down ? -1 : 0);
+    return step != 0 ? this->step(step) : Foreseen {};
 }
 
 Foreseen BoxForesight::composed(const QInputMethodEvent &event)

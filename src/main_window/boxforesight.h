@@ -40,6 +40,8 @@ public:
 
     // A key delivered to the box.
     [[nodiscard]] Foreseen key(const QKeyEvent &key);
+    // A key delivered to the spinner.
+    [[nodiscard]] Foreseen spinnerKey(const QKeyEvent &key);
     // An input method's text delivered to the box.
     [[nodiscard]] Foreseen composed(const QInputMethodEvent &event);
     // Whether the arrow that steps by `step` (+1 up, -1 down) will take a click.

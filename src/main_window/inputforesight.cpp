@@ -123,11 +123,9 @@ Foreseen InputForesight::ownKey(QWidget *target, const QEvent &event)
     if (!input)
         return {};
     const auto &key = static_cast<const QKeyEvent &>(event);
-    if (target == input->box())
-        return input->box()->isEnabled() ? input->key(key) : Foreseen {};
-    // The spinner steps on either arrow key, whatever the modifiers, as often as it repeats.
-    const int step = key.key() == Qt::Key_Up ? 1 : (key.key() == Qt::Key_Down ? -1 : 0);
-    return step != 0 && input->spinner()->isEnabled() ? input->step(step) : Foreseen {};
+    if (!target->isEnabled())
+        return {};
+    return target == input->box() ? input->key(key) : input->spinnerKey(key);
 }
 
 void InputForesight::followClickFocus(QObject *receiver, const QMouseEvent &press)

@@ -183,6 +183,9 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly_data()
     QTest::newRow("backspace over a selection")
         << QStringList {u"T=15"_s, u"focus:TextTate"_s, u"select:TextTate:0:1"_s} << QStringList {u"k:bs"_s}
         << u"1/20 20"_s;
+    QTest::newRow("a selection made backwards, then shortened")
+        << QStringList {u"T=12"_s, u"focus:TextTate"_s, u"select:TextTate:1:-1"_s}
+        << QStringList {u"k:s-right"_s, u"k:5"_s} << u"1/608 608"_s;
     QTest::newRow("typed beyond the spinner's range, then its arrow")
         << QStringList {u"focus:TextTate"_s, u"select:TextTate:0:1"_s}
         << QStringList {u"k:4"_s, u"k:5"_s, u"downT"_s} << u"1/116 116"_s;
