@@ -119,6 +119,8 @@ void prepare(MainWindow &window, const QStringList &setup)
         const QStringList parts = step.split(u':');
         if (step.startsWith(u"T=") || step.startsWith(u"Y="))
             box(window, step.at(0))->setText(step.mid(2));
+        else if (parts.first() == u"keys")
+            QTest::keyClicks(control<QLineEdit>(window, qPrintable(parts.at(1))), parts.at(2));
         else if (parts.first() == u"focus")
             control<QWidget>(window, qPrintable(parts.at(1)))->setFocus();
         else if (parts.first() == u"select")

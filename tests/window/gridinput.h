@@ -22,8 +22,9 @@ namespace gridinput {
 void give(MainWindow &window, const QString &word);
 void give(MainWindow &window, const QStringList &words);
 
-// Before any input: box texts ("T=12", "Y=3"), the focus ("focus:TextTate") and a box's selection
-// ("select:TextTate:0:1", from 0, one character long, or "-1" long for a selection made backwards).
+// Before any input: box texts ("T=12", "Y=3"), the focus ("focus:TextTate"), a box's selection
+// ("select:TextTate:0:1", from 0, one character long, or "-1" long for a selection made backwards) and
+// keys typed into a box ("keys:TextTate:5"), which it can undo.
 void prepare(MainWindow &window, const QStringList &setup);
 
 // Everything the input above can change that the window shows: the boxes' texts, cursors and

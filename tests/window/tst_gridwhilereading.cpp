@@ -167,7 +167,8 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly_data()
 {
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QStringList>("input");
-    QTest::addColumn<QString>("early"); // the counters the early cell shows; empty where none is foreseen
+    // The counters of the last cell the input is foreseen to go to; empty where none is foreseen.
+    QTest::addColumn<QString>("early");
     QTest::newRow("arrow clicks") << QStringList {} << QStringList {u"upT"_s, u"upT"_s, u"downY"_s}
                                   << u"1/18 18"_s;
     QTest::newRow("clicks sent to the arrows")
@@ -193,6 +194,16 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly_data()
                                             << QStringList {u"im:6"_s} << u"1/24 24"_s;
     QTest::newRow("cell steps, then a grid that keeps the cell")
         << QStringList {} << QStringList {u"next"_s, u"next"_s, u"next"_s, u"upT"_s} << u"4/20 20"_s;
+    // A click on a cell button takes the focus from the box: the keys after it are not foreseen.
+    QTest::newRow("a cell step, then typing")
+        << QStringList {u"focus:TextTate"_s} << QStringList {u"next"_s, u"k:2"_s, u"upT"_s} << u"2/16 16"_s;
+    QTest::newRow("a cell step, then a key sent to the box")
+        << QStringList {u"focus:TextTate"_s, u"select:TextTate:0:1"_s} << QStringList {u"next"_s, u"@T:3"_s}
+        << u"2/16 16"_s;
+    // The box could undo what was typed before; its copy could not.
+    QTest::newRow("undo, then an arrow")
+        << QStringList {u"focus:TextTate"_s, u"select:TextTate:0:1"_s, u"keys:TextTate:5"_s}
+        << QStringList {u"k:ctrl-z"_s, u"upT"_s} << QString();
     // A click on another control is not foreseen: what comes after it waits for the whole picture.
     QTest::newRow("a click elsewhere, then typing")
         << QStringList {u"focus:TextTate"_s, u"select:TextTate:0:1"_s} << QStringList {u"thumb"_s, u"k:2"_s}
@@ -219,8 +230,10 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly()
         }
         atOnce = gridinput::shown(*window);
     }
-    if (!early.isEmpty())
-        QCOMPARE(passed.last(), early); // where the whole input goes
+    // What may show while the picture is read: the cells the input goes through up to the last one
+    // foreseen.
+    const QStringList reached = passed.mid(0, passed.lastIndexOf(early) + 1);
+    QVERIFY(early.isEmpty() || !reached.isEmpty());
     bool shownEarly = false;
     for (int attempt = 0; attempt < 5 && !shownEarly; ++attempt) {
         const auto window = readyWindow();
@@ -257,11 +270,11 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly()
         // Only cells the input goes through: the window system's input is handled one event at a time,
         // and a cell of the input given so far may come before the rest is.
         for (const QString &counter : std::as_const(seen))
-            QVERIFY2(passed.contains(counter), qPrintable(u"showed "_s + counter));
+            QVERIFY2(reached.contains(counter), qPrintable(u"showed "_s + counter));
         shownEarly = seen.contains(early);
     }
     if (!early.isEmpty())
-        QVERIFY2(shownEarly, "the cell of the new grid never showed before the whole picture");
+        QVERIFY2(shownEarly, "the cell foreseen never showed before the whole picture");
 }
 
 QTEST_MAIN(TestGridWhileReading)
