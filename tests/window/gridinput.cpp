@@ -44,10 +44,10 @@ QKeyCombination keyOf(const QString &name)
         {u"del"_s, Qt::Key_Delete}, {u"left"_s, Qt::Key_Left}, {u"right"_s, Qt::Key_Right},
         {u"home"_s, Qt::Key_Home}, {u"end"_s, Qt::Key_End}, {u"s-left"_s, Qt::SHIFT | Qt::Key_Left},
         {u"s-right"_s, Qt::SHIFT | Qt::Key_Right}, {u"s-home"_s, Qt::SHIFT | Qt::Key_Home},
-        {u"s-end"_s, Qt::SHIFT | Qt::Key_End}, {u"up"_s, Qt::Key_Up}, {u"down"_s, Qt::Key_Down},
-        {u"tab"_s, Qt::Key_Tab}, {u"space"_s, Qt::Key_Space}, {u"pgdn"_s, Qt::Key_PageDown},
-        {u"ctrl-a"_s, Qt::CTRL | Qt::Key_A}, {u"ctrl-v"_s, Qt::CTRL | Qt::Key_V},
-        {u"ctrl-z"_s, Qt::CTRL | Qt::Key_Z}};
+        {u"s-end"_s, Qt::SHIFT | Qt::Key_End}, {u"s-del"_s, Qt::SHIFT | Qt::Key_Delete},
+        {u"up"_s, Qt::Key_Up}, {u"down"_s, Qt::Key_Down}, {u"tab"_s, Qt::Key_Tab},
+        {u"space"_s, Qt::Key_Space}, {u"pgdn"_s, Qt::Key_PageDown}, {u"ctrl-a"_s, Qt::CTRL | Qt::Key_A},
+        {u"ctrl-v"_s, Qt::CTRL | Qt::Key_V}, {u"ctrl-z"_s, Qt::CTRL | Qt::Key_Z}};
     if (const auto found = named.find(name); found != named.end())
         return *found;
     if (name.size() != 1)

@@ -14,7 +14,8 @@
 //   next, thumb              a click on BtnNEXT, on the thumbnail Image1
 //   intoT:X, intoY:X         a click into TextTate or TextYoko, X pixels from its left edge
 //   k:KEY                    a key to the focus: a character, or bs del left right home end, s-left
-//                            s-right s-home s-end (with Shift), up down tab space pgdn ctrl-a ctrl-v ctrl-z
+//                            s-right s-home s-end s-del (with Shift), up down tab space pgdn ctrl-a ctrl-v
+//                            ctrl-z
 //   @T:KEY, @Y:KEY           a key sent to TextTate or TextYoko itself
 //   im:TEXT, pre:TEXT        an input method's text committed, or composed, to the focus
 namespace gridinput {

@@ -94,8 +94,8 @@ void TestGridWhileReading::foresightIsWhatTheInputDoes()
         u"k:2"_s, u"k:5"_s, u"k:0"_s, u"k:3"_s, u"k:x"_s, u"k:-"_s, u"k:."_s, u"k:bs"_s, u"k:bs"_s,
         u"k:del"_s, u"k:left"_s, u"k:right"_s, u"k:home"_s, u"k:end"_s, u"k:s-left"_s, u"k:s-home"_s,
         u"k:s-right"_s, u"k:up"_s, u"k:down"_s, u"k:up"_s, u"k:tab"_s, u"k:ctrl-a"_s, u"k:pgdn"_s,
-        u"k:space"_s, u"k:ctrl-v"_s, u"k:ctrl-z"_s, u"@T:3"_s, u"@T:bs"_s, u"@Y:9"_s, u"@Y:s-left"_s,
-        u"im:2"_s, u"im:"_s, u"pre:4"_s};
+        u"k:space"_s, u"k:s-del"_s, u"k:ctrl-v"_s, u"k:ctrl-z"_s, u"@T:3"_s, u"@T:bs"_s, u"@Y:9"_s,
+        u"@Y:s-left"_s, u"im:2"_s, u"im:"_s, u"pre:4"_s};
     QStringList script;
     for (int i = 0; i < 12; ++i)
         script << pick(words);
@@ -158,6 +158,8 @@ void TestGridWhileReading::foresightIsWhatTheInputDoes()
         QVERIFY2(target->cell == done.at(i).cell, qPrintable(step));
         QVERIFY2(int(target->grid.columns) * int(target->grid.rows) == done.at(i).cells, qPrintable(step));
     }
+    // Foreseeing touched nothing: what was cut or copied is not on the clipboard before it is delivered.
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"7"_s);
     resume();
     QVERIFY(settle(*window));
     QCOMPARE(gridinput::shown(*window), atOnce);
