@@ -68,9 +68,21 @@ QString TestGridWhileReading::counters(const MainWindow &window)
 
 void TestGridWhileReading::foresightIsWhatTheInputDoes_data()
 {
+    // A seed for random input, or none and the input given.
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("input");
     for (quint32 seed = 1; seed <= 40; ++seed)
-        QTest::addRow("seed %u", seed) << seed;
+        QTest::addRow("seed %u", seed) << seed << QStringList() << QStringList();
+    QTest::newRow("cut, typed over a selection")
+        << 0u << QStringList {u"T=45"_s, u"focus:TextTate"_s, u"select:TextTate:0:1"_s}
+        << QStringList {u"k:s-del"_s, u"k:2"_s, u"k:ctrl-a"_s, u"k:7"_s};
+    QTest::newRow("a selection made backwards, shortened and typed over")
+        << 0u << QStringList {u"T=12"_s, u"focus:TextTate"_s, u"select:TextTate:2:-2"_s}
+        << QStringList {u"k:s-right"_s, u"k:3"_s, u"k:home"_s, u"k:del"_s};
+    QTest::newRow("an arrow at the top, then the other")
+        << 0u << QStringList {u"Y=20"_s, u"focus:UpDownYoko"_s}
+        << QStringList {u"upY"_s, u"k:up"_s, u"k:down"_s, u"downY"_s};
 }
 
 // Random input held behind a reading: each input foreseen before the first unknown one changes the
@@ -79,6 +91,8 @@ void TestGridWhileReading::foresightIsWhatTheInputDoes_data()
 void TestGridWhileReading::foresightIsWhatTheInputDoes()
 {
     QFETCH(quint32, seed);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, input);
     QRandomGenerator random(seed);
     const auto pick = [&random](const QStringList &from) {
         return from.at(random.bounded(from.size()));
@@ -96,9 +110,11 @@ void TestGridWhileReading::foresightIsWhatTheInputDoes()
         u"k:s-right"_s, u"k:up"_s, u"k:down"_s, u"k:up"_s, u"k:tab"_s, u"k:ctrl-a"_s, u"k:pgdn"_s,
         u"k:space"_s, u"k:s-del"_s, u"k:ctrl-v"_s, u"k:ctrl-z"_s, u"@T:3"_s, u"@T:bs"_s, u"@Y:9"_s,
         u"@Y:s-left"_s, u"im:2"_s, u"im:"_s, u"pre:4"_s};
-    QStringList script;
-    for (int i = 0; i < 12; ++i)
+    QStringList script = input;
+    for (int i = 0; seed != 0 && i < 12; ++i)
         script << pick(words);
+    if (seed == 0)
+        setup = given;
     const QString said = u"setup %1, input %2"_s.arg(setup.join(u' '), script.join(u' '));
 
     // At once: what each input does.
