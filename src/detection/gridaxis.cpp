@@ -47,6 +47,17 @@ constexpr double BeyondChance = 1.2;
 constexpr double PeaksBeyondChance = 2.0;
 // Cells at least this long say whether they look alike.
 constexpr int AlikeCellLength = 16;
+// Unrelated pictures side by side: at least this many, each seam peaking in this share of the lines and
+// with this much evidence of its peaks, where no comb of seams moved from their places (in at least
+// SideBySideShifts places) has half of it.
+constexpr int SideBySideCount = 3;
+constexpr float SideBySideShare = 0.35f;
+constexpr double SideBySidePeaks = 1.0;
+constexpr double SideBySideMoved = 0.5;
+constexpr int SideBySideShifts = 4;
+constexpr int SmallPitch = 64;
+// The typical jump across a line (with its floor of 2) must be at least this.
+constexpr double SideBySideJump = 4.0;
 
 // The count a known camera's layout suggests needs this much less evidence.
 constexpr double CameraBonus = 1.5;
@@ -76,7 +87,8 @@ double weakestOf(std::vector<double> seams)
 } // namespace
 
 GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likeness, int cameraCount)
-    : m_seams(profile)
+    : m_profile(profile)
+    , m_seams(profile)
     , m_maxCount(std::min(maxCount, m_seams.length() / MinCellLength))
     , m_likeness(std::move(likeness.byCount))
     , m_contrast(likeness.contrast)
@@ -109,6 +121,40 @@ double GridAxis::weakestPeaks(int count) const
     return weakestOf(std::move(seams));
 }
 
+bool GridAxis::sideBySide(int count) const
+{
+    const int length = m_seams.length();
+    const int pitch = length / count;
+    // Photographs fill their cells: where most lines are like the next, as on a figure's plain ground,
+    // the edges of one figure may fall where seams would.
+    if (count < SideBySideCount || pitch < AlikeCellLength || m_seams.typicalJump() < SideBySideJump)
+        return false;
+    for (int seam = 1; seam < count; ++seam) {
+        const int exact = seam * pitch;
+        float share = 0;
+        for (int line = std::max(1, exact - MostOff); line <= std::min(length - 1, exact + MostOff); ++line)
+            share = std::max(share, m_profile.peaks[size_t(line)]);
+        if (share < SideBySideShare)
+            return false;
+    }
+    const double seen = weakestPeaks(count);
+    if (seen < SideBySidePeaks)
+        return false;
+    // Moved by whole JPEG blocks, so that block edges fall alike; small cells by half blocks, to have
+    // places enough to compare.
+    int shifts = 0;
+    const int by = pitch < SmallPitch ? 4 : 8;
+    for (int shift = (pitch * 15 / 100 + by - 1) / by * by; shift <= pitch * 85 / 100; shift += by) {
+        std::vector<double> seams;
+        for (int seam = 0; seam < count - 1; ++seam)
+            seams.push_back(seamAt(seam, count, shift, SeamEvidence::Signs::Peaks));
+        if (weakestOf(std::move(seams)) > SideBySideMoved * seen)
+            return false;
+        ++shifts;
+    }
+    return shifts >= SideBySideShifts;
+}
+
 double GridAxis::weakestBetween(int count, SeamEvidence::Signs signs) const
 {
     // At several places between the seams, of which one may fall on the seams of another count.
@@ -137,7 +183,9 @@ CountEvidence GridAxis::evidence(int count) const
     const double alike = likeness(count) <= 1.0 && size_t(count) < m_spreadLikeness.size()
         ? std::min(likeness(count), std::max(profileLikeness(count), m_spreadLikeness[size_t(count)]))
         : likeness(count);
-    const double bonus = likenessWeight(alike) * (count == m_cameraCount ? CameraBonus : 1.0);
+    // Unrelated pictures side by side look nothing alike, and that says nothing against their seams.
+    const double weight = sideBySide(count) ? std::max(1.0, likenessWeight(alike)) : likenessWeight(alike);
+    const double bonus = weight * (count == m_cameraCount ? CameraBonus : 1.0);
     const double folded = m_seams.foldedGutter(count);
     std::vector<double> seams;
     CountEvidence evidence;

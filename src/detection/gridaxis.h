@@ -54,6 +54,10 @@ private:
     [[nodiscard]] double weakestPeaks(int count) const;
     // The weakest evidence, as for count's seams, of the lines between them (the median of five places
     // from 0.3 to 0.7 of a cell, of which one may be another count's seam): what chance gives.
+    // Whether count's seams are those of unrelated pictures side by side (a contact sheet without gutters),
+    // whose cells look nothing alike: each seam peaks across most lines, and the same comb of seams moved
+    // from its places finds nothing like it.
+    [[nodiscard]] bool sideBySide(int count) const;
     [[nodiscard]] double weakestBetween(
         int count, SeamEvidence::Signs signs = SeamEvidence::Signs::JumpOrGutter) const;
     // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts.
@@ -85,6 +89,7 @@ private:
         return size_t(count) < m_profileLikeness.size() ? m_profileLikeness[size_t(count)] : 1.0;
     }
 
+    const AxisProfile &m_profile;
     SeamEvidence m_seams;
     int m_maxCount;
     std::vector<double> m_likeness;

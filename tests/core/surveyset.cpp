@@ -79,6 +79,13 @@ SurveySample sample(quint32 seed)
             recipe.frame = photoFrame(random, recipe.columns, recipe.rows);
             recipe.gutterColour = random.bounded(2) == 0 ? Qt::white : Qt::black;
             recipe.jpeg = random.bounded(2) == 0;
+            // A contact sheet of different photographs, with gutters or without.
+            if (random.bounded(3) == 0) {
+                kind = u"contact sheets"_s;
+                recipe.unrelated = true;
+                if (random.bounded(2) == 0)
+                    recipe.gutter = 0;
+            }
         } else {
             recipe.scene = BurstRecipe::Scene::Sprites;
             recipe.frame = spriteFrame(random, 16, 128);
@@ -202,6 +209,8 @@ SurveySample softOrResized(QRandomGenerator &random, BurstRecipe recipe)
         recipe.frame = pick(random, {{32, 24}, {32, 24}, {24, 32}, {40, 30}});
         recipe.jpeg = true;
         recipe.quality = 75;
+        // Of one burst, or of different photographs.
+        recipe.unrelated = random.bounded(2) == 0;
         return {u"thumbnails"_s, recipe};
     }
     }

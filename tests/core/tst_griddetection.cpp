@@ -69,6 +69,7 @@ private Q_SLOTS:
     void cellsAlikeHoldBackOne();
     void cameraSizes_data();
     void cameraSizes();
+    void unrelatedPicturesSideBySide_data();
     void unrelatedPicturesSideBySide();
     void whatASureOneNeeds_data();
     void whatASureOneNeeds();
@@ -320,25 +321,55 @@ void TestGridDetection::cameraSizes()
 QTEST_GUILESS_MAIN(TestGridDetection)
 #include "tst_griddetection.moc"
 
+void TestGridDetection::unrelatedPicturesSideBySide_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<bool>("jpeg");
+    QTest::addColumn<bool>("found"); // sure of its grid; else never wrong and sure, never one column
+
+    // Two rows: a single seam across the sheet may be a horizon as well.
+    QTest::addRow("3x2") << 3 << 2 << QSize(200, 150) << false << false;
+    QTest::addRow("3x3") << 3 << 3 << QSize(200, 150) << false << true;
+    QTest::addRow("4x3 jpeg") << 4 << 3 << QSize(160, 120) << true << true;
+    QTest::addRow("5x4") << 5 << 4 << QSize(120, 90) << false << true;
+}
+
 void TestGridDetection::unrelatedPicturesSideBySide()
 {
-    // A contact sheet of six different photographs, no gutters: its cells look nothing alike, but its
-    // seams cut every line, so it is no single photograph.
-    QImage sheet(600, 300, QImage::Format_RGB32);
+    // A contact sheet of different photographs, no gutters: its cells look nothing alike, but its seams
+    // cut every line, so it is no single photograph.
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QSize, cell);
+    QFETCH(bool, jpeg);
+    QFETCH(bool, found);
+    QImage sheet(columns * cell.width(), rows * cell.height(), QImage::Format_RGB32);
     QPainter painter(&sheet);
-    for (int cell = 0; cell < 6; ++cell)
-        painter.drawImage(cell % 3 * 200, cell / 3 * 150, makeBurst(photo(1, 1, {200, 150}, 70 + cell)));
+    for (int index = 0; index < columns * rows; ++index) {
+        painter.drawImage(index % columns * cell.width(), index / columns * cell.height(),
+            makeBurst(photo(1, 1, cell, 70 + index)));
+    }
     painter.end();
+    if (jpeg)
+        sheet = throughJpeg(sheet);
     const GridGuess guess = detectGrid(sheet);
-    QVERIFY2(!guess.sure || (guess.columns == 3 && guess.rows == 2),
-        qPrintable(QStringLiteral("%1 x %2").arg(guess.columns).arg(guess.rows)));
-    QVERIFY(!(guess.sure && guess.columns == 1));
+    const QString answer = QStringLiteral("%1 x %2, %3")
+                               .arg(guess.columns)
+                               .arg(guess.rows)
+                               .arg(guess.sure ? QStringLiteral("sure") : QStringLiteral("unsure"));
+    if (found)
+        QVERIFY2(guess.sure && guess.columns == columns && guess.rows == rows, qPrintable(answer));
+    QVERIFY2(!guess.sure || (guess.columns == columns && guess.rows == rows), qPrintable(answer));
+    QVERIFY2(!(guess.sure && guess.columns == 1), qPrintable(answer));
 }
 
 void TestGridDetection::whatASureOneNeeds_data()
 {
     QTest::addColumn<AxisProfile>("profile");
     QTest::addColumn<std::vector<double>>("likeness");
+    QTest::addColumn<int>("count");
     QTest::addColumn<bool>("sure");
 
     // 600 lines of content with a jump that varies from line to line as in a photograph: a few
@@ -352,29 +383,43 @@ void TestGridDetection::whatASureOneNeeds_data()
     }
     texture.jump[0] = 0;
     const std::vector<double> usual(31, 1.0);
-    QTest::addRow("texture") << texture << usual << true;
+    QTest::addRow("texture") << texture << usual << 1 << true;
 
     // The same with its first half of one colour: a seam there could not have shown.
     AxisProfile halfPlain = texture;
     std::fill_n(halfPlain.spread.begin(), 300, 0.0f);
-    QTest::addRow("first half plain") << halfPlain << usual << false;
+    QTest::addRow("first half plain") << halfPlain << usual << 1 << false;
 
-    // Two seams that peak across every line, between cells that look nothing alike: unrelated pictures.
+    // Two seams that peak across every line, between cells that look nothing alike: unrelated pictures,
+    // three of them.
     AxisProfile unrelated = texture;
     for (const int seam : {200, 400})
         unrelated.peaks[size_t(seam)] = 1.0f;
     std::vector<double> unlike = usual;
     unlike[3] = 2.5;
-    QTest::addRow("unrelated pictures") << unrelated << unlike << false;
+    QTest::addRow("unrelated pictures") << unrelated << unlike << 3 << true;
+    // As often as the seams, at other places too: a texture's lines.
+    AxisProfile lines = unrelated;
+    for (const int line : {96, 160, 296, 360, 496, 560})
+        lines.peaks[size_t(line)] = 1.0f;
+    QTest::addRow("lines of a texture") << lines << unlike << 1 << false;
+    // Seams that peak where the lines around peak nowhere, but in few lines: the edges of one figure on
+    // a plain ground, not pictures side by side.
+    AxisProfile figure = texture;
+    std::fill(figure.peaks.begin(), figure.peaks.end(), 0.02f);
+    for (const int seam : {200, 400})
+        figure.peaks[size_t(seam)] = 0.2f;
+    QTest::addRow("edges of a figure") << figure << unlike << 1 << false;
 }
 
 void TestGridDetection::whatASureOneNeeds()
 {
     QFETCH(AxisProfile, profile);
     QFETCH(std::vector<double>, likeness);
+    QFETCH(int, count);
     QFETCH(bool, sure);
     const AxisGuess guess = GridAxis(profile, 30, {likeness, 100.0}, 0).guess();
-    QCOMPARE(guess.count, 1);
+    QCOMPARE(guess.count, count);
     QCOMPARE(guess.sure, sure);
 }
 

@@ -115,8 +115,15 @@ void TestGridSurvey::rightOrUnsure_data()
         QTest::addRow("survey seed %u, found", seed) << surveySample(seed).recipe << true;
     // Faint seams, found because the runs of content along the axis repeat at the frames' pitch (and
     // the cells do not look unlike): a soft sky, an enlarged sheet, thumbnails of 32 x 24.
-    for (quint32 seed : {7u, 15u, 103u})
+    for (quint32 seed : {7u, 15u, 95u})
         QTest::addRow("survey seed %u, runs alike", seed) << surveySample(seed).recipe << true;
+    // Thumbnails of different photographs side by side, no gutters: their cells look nothing alike.
+    for (quint32 seed : {103u, 255u, 359u})
+        QTest::addRow("survey seed %u, side by side", seed) << surveySample(seed).recipe << true;
+    QTest::addRow("survey seed 1159, side by side") << surveySample(1159).recipe << false;
+    // A single figure on a clear ground whose body's edges fall where seams of three columns would.
+    for (quint32 seed : {365u, 429u})
+        QTest::addRow("survey seed %u, one figure", seed) << surveySample(seed).recipe << false;
     // A finer count that nests the one with the clearest seams, whose own seams are fainter: found.
     for (quint32 seed : {16u, 60u, 178u})
         QTest::addRow("survey seed %u, nesting the clearest", seed) << surveySample(seed).recipe << true;

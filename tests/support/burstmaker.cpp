@@ -135,7 +135,9 @@ void drawPhotographs(const BurstRecipe &recipe, QRandomGenerator &random, QPaint
 
     for (int i = 0; i < frames; ++i) {
         const QPointF origin = start + step * i;
-        QImage view = world.copy(QRect(origin.toPoint(), frame));
+        QImage view = recipe.unrelated
+            ? landscape(random, frame + QSize(8, 8)).copy(QRect(QPoint(4, 4), frame))
+            : world.copy(QRect(origin.toPoint(), frame));
         QPainter painter(&view);
         painter.setRenderHint(QPainter::Antialiasing);
         const double t = frames > 1 ? double(i) / (frames - 1) : 0.5;
@@ -221,6 +223,8 @@ void drawSparks(const BurstRecipe &recipe, QRandomGenerator &random, QPainter &s
     }
 }
 
+} // namespace
+
 QImage throughJpeg(const QImage &picture, int quality)
 {
     QByteArray bytes;
@@ -229,8 +233,6 @@ QImage throughJpeg(const QImage &picture, int quality)
     picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", quality);
     return QImage::fromData(bytes, "JPG");
 }
-
-} // namespace
 
 QString BurstRecipe::describe() const
 {
@@ -251,6 +253,8 @@ QString BurstRecipe::describe() const
         text += u" %1 drawn"_s.arg(drawn);
     if (loop > 0)
         text += u" loop %1"_s.arg(loop);
+    if (unrelated)
+        text += u" unrelated"_s;
     if (spriteScale > 0)
         text += u" scale %1"_s.arg(spriteScale);
     if (resize != 1.0)

@@ -35,6 +35,8 @@ struct BurstRecipe
     // Frames after which the animation starts again (0 for none): a loop repeated across the sheet.
     int loop = 0;
     double spriteScale = 0; // the figure's size in its frame, 0 for any from 0.5 to 1.05
+    // Each frame a view of a landscape of its own, as on a contact sheet of different photographs.
+    bool unrelated = false;
     // The sheet scaled smoothly by this much after it is drawn, so that its seams fall between pixels.
     double resize = 1.0;
     quint32 seed = 1;
@@ -57,3 +59,5 @@ struct BurstRecipe
 };
 
 [[nodiscard]] QImage makeBurst(const BurstRecipe &recipe);
+// The picture saved as a JPEG of that quality and read back.
+[[nodiscard]] QImage throughJpeg(const QImage &picture, int quality = 85);
