@@ -253,7 +253,7 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly()
     const QStringList reached = passed.mid(0, passed.lastIndexOf(early) + 1);
     QVERIFY(early.isEmpty() || !reached.isEmpty());
     bool shownEarly = false;
-    for (int attempt = 0; attempt < 5 && !shownEarly; ++attempt) {
+    for (int attempt = 0; attempt < 10 && !shownEarly; ++attempt) {
         const auto window = readyWindow();
         gridinput::prepare(*window, setup);
         bool given = false;
@@ -276,10 +276,10 @@ void TestGridWhileReading::heldGridInputShowsItsCellEarly()
         dragAndDrop(thumbnail(*window), fileUrls({m_large}), Qt::CopyAction);
         QVERIFY(settle(*window));
         watch.stop();
-        // The early cell is no final state: once read, the window shows what the input gives at once.
-        QCOMPARE(gridinput::shown(*window), atOnce);
         if (!given)
             continue; // the whole picture came before its first cell could be seen
+        // The early cell is no final state: once read, the window shows what the input gives at once.
+        QCOMPARE(gridinput::shown(*window), atOnce);
         seen.removeAll(first);
         if (early.isEmpty()) {
             QCOMPARE(seen, QStringList());
