@@ -24,8 +24,10 @@ constexpr double UnlikeRuns = 0.6;
 // not.
 constexpr double Dip = 0.6;
 constexpr double DipMost = 0.5;
-// For a seam to show, the picture must change this many times more a cell away than across a line.
+// For a seam to show, the picture must change this many times more a cell away than across a line, and
+// by this much more: in a soft sky with grain, twice the grain is still no change.
 constexpr double SeamShows = 1.5;
+constexpr double SeamShowsBy = 12.0;
 // A finer count's own seams are fainter than the coarser one's when below this share of them.
 constexpr double FainterShare = 0.75;
 // A seam off its place in the cutter's grid counts this much less.
@@ -34,6 +36,10 @@ constexpr double OffPlace = 0.9;
 constexpr int MostOff = 2;
 // A rival count has this share of the chosen one's strength and weakest seam.
 constexpr double RivalShare = 0.5;
+// A finer count whose cells look more alike than the chosen one's (by LikenessMargin, and AlikeFiner at
+// most) rivals it with this much evidence for its weakest seam.
+constexpr double AlikeRival = 0.4;
+constexpr double AlikeFiner = 0.65;
 // A finer count with this much evidence for its weakest seam is nearly a grid.
 constexpr double NearMiss = 0.75;
 // Below this, no count of two or more looks like a grid at all.
@@ -45,6 +51,8 @@ constexpr double BeyondChance = 1.2;
 // Seams that peak across nearly every line, this much more than lines between them, are a grid's however
 // unlike its cells: unrelated pictures side by side.
 constexpr double PeaksBeyondChance = 2.0;
+// Two cells that look this unlike are no sure grid: their single seam may be a horizon.
+constexpr double UnlikeHalves = 1.2;
 // Cells at least this long say whether they look alike.
 constexpr int AlikeCellLength = 16;
 // Unrelated pictures side by side: at least this many, each seam peaking in this share of the lines and
@@ -216,7 +224,9 @@ bool GridAxis::nests(int smaller, int larger)
 
 bool GridAxis::cutsIntoParts(const Counts &counts, int coarser, int finer) const
 {
-    if (profileLikeness(finer) > std::max(UnlikeRuns, profileLikeness(coarser) + LikenessMargin))
+    // The runs of unrelated pictures side by side are unlike at every count, and so are their cells.
+    if (profileLikeness(finer) > std::max(UnlikeRuns, profileLikeness(coarser) + LikenessMargin)
+        && !(likeness(coarser) > 1.0 && sideBySide(finer)))
         return true;
     if (likeness(finer) <= likeness(coarser) + LikenessMargin)
         return false;
@@ -253,9 +263,16 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
         const CountEvidence &other = counts[size_t(count)];
         if (count == chosen)
             continue;
+        const bool nesting = nests(std::min(count, chosen), std::max(count, chosen));
+        // Cells that look clearly more alike, whose seams show something: a burst whose every other seam
+        // a resize has blurred, or frames whose seams are faint beside a seam of the scene. (Coarser
+        // nesting cells may look more alike where a loop repeats.)
+        if ((count > chosen || !nesting) && likeness(count) + LikenessMargin <= likeness(chosen)
+            && likeness(count) <= AlikeFiner && other.weakest >= AlikeRival)
+            return true;
         // A grid that passes and shares no seam is a rival when its weakest seam is not far weaker,
         // however few its seams: more seams add more strength, fewer but clearer ones are as good.
-        if (!nests(std::min(count, chosen), std::max(count, chosen))) {
+        if (!nesting) {
             if (other.weakest >= RivalShare * best.weakest && plausible(counts, count))
                 return true;
         } else if (other.strength >= RivalShare * best.strength && count > chosen
@@ -296,7 +313,8 @@ bool GridAxis::nothingNear(const Counts &counts) const
         if (m_seams.drawnCells(m_seams.length() / count, count) != count)
             return false;
     }
-    return m_contrast >= SeamShows * m_seams.typicalJump();
+    return m_contrast >= SeamShows * m_seams.typicalJump()
+        && m_contrast - m_seams.typicalJump() >= SeamShowsBy;
 }
 
 AxisGuess GridAxis::guess() const
@@ -331,5 +349,7 @@ AxisGuess GridAxis::guess() const
     if (chosen == 0)
         return {1, strongest, m_seams.hasContent() && nothingNear(counts)};
     const double strength = counts[size_t(chosen)].strength;
-    return {chosen, strength, strength >= SureStrength && !rivalled(counts, chosen)};
+    // A single seam between halves that look unlike may be a horizon, or a figure's waist.
+    const bool horizon = chosen == 2 && likeness(chosen) > UnlikeHalves;
+    return {chosen, strength, strength >= SureStrength && !horizon && !rivalled(counts, chosen)};
 }

@@ -12,8 +12,8 @@ void AskedCells::enter(
     m_gate = std::move(gate);
 }
 
-void AskedCells::ask(
-    BackgroundWork &work, int index, cellforesight::Target at, const BackgroundWork::Flag &search, Post post)
+void AskedCells::ask(BackgroundWork &work, int index, cellforesight::Target at,
+    const BackgroundWork::Flag &search, Post post, PostInPicture postInPicture)
 {
     const std::lock_guard lock(m_mutex);
     if (m_decoding)
@@ -34,16 +34,31 @@ void AskedCells::ask(
     m_decoding = work.flag(BackgroundWork::Kind::Helper);
     work.start(BackgroundWork::Kind::Helper,
         [path = m_path, plan = *plan, gate = m_gate, decoding = m_decoding, search, index, at,
-            post = std::move(post)] {
+            post = std::move(post), postInPicture = std::move(postInPicture)] {
+            // From the whole picture where its decode has passed the cell's lines, before or meanwhile.
+            const auto fromLines = [&] {
+                const std::optional<Cell> inPicture = gate->inLines(plan.cell);
+                if (!inPicture)
+                    return false;
+                postInPicture(index, at, *inPicture);
+                gate->apart.reset(); // no longer the cell shown
+                return true;
+            };
             if (decoding->load() || search->load())
                 return;
+            {
+                const std::lock_guard lock(gate->mutex);
+                if (!gate->open || fromLines())
+                    return;
+            }
             const QImage cell = firstcell::decodeCell(path, plan, decoding);
             if (cell.isNull())
                 return;
             const std::lock_guard lock(gate->mutex);
-            if (!gate->open || decoding->load() || search->load())
+            if (!gate->open || decoding->load() || search->load() || fromLines())
                 return;
             post(index, at, cell);
+            gate->apart = CellGate::Apart {at, plan.cell};
         });
 }
 

@@ -223,7 +223,7 @@ void FileListModel::searchForStep()
         m_viewer.showPreview(cell, qint16(index), m_step->request.fileMax);
         m_stepCells.begin(m_reading.number, index, *m_step->request.firstCell, m_step->request.fileMax);
     };
-    handlers.cell = m_stepCells.arrival();
+    m_stepCells.handle(handlers);
     handlers.smallPicture = [this, token](int index, const QImage &picture) {
         if (isCurrentReading(token) && m_step->previewed == index)
             m_viewer.showPreviewPicture(picture);
@@ -271,8 +271,7 @@ void FileListModel::stampsChecked(Neighbours::Neighbour &served, bool unchanged)
 
 void FileListModel::restoreScreen()
 {
-    m_stepCells.end();
-    m_viewer.withdrawPreview();
+    m_stepCells.withdraw();
     Q_EMIT statusTextChanged(m_statusText);
 }
 
@@ -292,6 +291,7 @@ void FileListModel::endStep(const PictureSource::Result &found)
     if (step.request.direction != Direction::Current)
         m_towards = step.request.direction == Direction::Backward ? Direction::Backward : Direction::Forward;
     step.onFound(found);
+    m_stepCells.letGo();
     if (!m_previous.isNull())
         m_source.release(std::exchange(m_previous, {}));
     readAhead(Direction::Forward);

@@ -4,6 +4,7 @@
 #include "reading/pictureloader.h"
 #include "viewer/cellforesight.h"
 #include "viewer/cellgrid.h"
+#include "viewer/pictureclip.h"
 #include "viewer/viewerstate.h"
 
 #include <QImage>
@@ -63,6 +64,11 @@ public:
         std::function<void(int index, const QImage &cell)> firstCell;
         // A cell asked for by askCell(), decoded by itself as the first cell was, before the whole picture.
         std::function<void(int index, cellforesight::Target at, const QImage &cell)> cell;
+        // A cell told apart before (the first, or one asked for) once the decode of the whole picture has
+        // passed its last line, or a cell asked for whose lines it has passed: its rectangle in the lines
+        // of the whole picture decoded so far, which share the whole picture's memory, so that the one
+        // decoded apart can go. The same pixels.
+        std::function<void(int index, cellforesight::Target at, const Cell &cell)> cellInPicture;
         // Then the whole picture at a reduced scale, for the thumbnail.
         std::function<void(int index, const QImage &picture)> smallPicture;
         // The entry whose first cell came is not taken after all: the search goes on past it.

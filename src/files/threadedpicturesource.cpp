@@ -106,10 +106,7 @@ ThreadedPictureSource::~ThreadedPictureSource()
 
 ThreadedPictureSource::CancellableLoad ThreadedPictureSource::defaultLoad()
 {
-    return [](const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames) {
-        PictureLoader::Options options;
-        options.cancelled = cancelled;
-        options.frames = frames;
+    return [](const QByteArray &nativePath, const PictureLoader::Options &options) {
         return PictureLoader::load(nativePath, options);
     };
 }
@@ -140,6 +137,9 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     clock.start();
     qint64 lastReached = -ReachedEveryMs;
     std::shared_ptr<CellGate> gate;
+    PictureLoader::Options options; // of the entry being read
+    options.cancelled = work.cancelled;
+    options.frames = request.frames;
 
     filesearch::Hooks hooks;
     hooks.reading = [&](int index, const ListedFile &file) {
@@ -150,6 +150,8 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverReached(id, index); });
         }
         gate.reset();
+        options.linesEvery = 0;
+        options.lines = nullptr;
         // On one processor the whole picture is the only work worth doing: a first cell decoded apart
         // would make it later. An animation whose frames may be its cells has no first look at a cell of
         // the grid.
@@ -163,8 +165,16 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
         // The cell is decoded before the picture, on this thread: beside the whole picture's decode, which
         // fills the processor's caches, it would take half as long again. The reduced picture for the
         // thumbnail, where the picture is large, is decoded beside the whole, on a third processor.
-        if (!runFirstCell(work, index, file.nativePath, *plan, gate) || plan->small.isEmpty()
-            || work.owner->processors() < 3)
+        if (!runFirstCell(work, index, file.nativePath, {*plan, {*request.firstCell, 0}}, gate))
+            return;
+        // Once the whole picture's decode has passed the cell shown, the cell is shown from its lines, and
+        // the one decoded apart goes: the two are never held together with the whole picture. (A picture
+        // stored turned tells no lines: it is turned once decoded.)
+        options.linesEvery = plan->cell.height();
+        options.lines = [&work, index, gate = gate.get()](const QImage &lines) {
+            takeLines(work, index, *gate, lines);
+        };
+        if (plan->small.isEmpty() || work.owner->processors() < 3)
             return;
         work.owner->start(
             BackgroundWork::Kind::Helper, [work, index, path = file.nativePath, plan = *plan, gate] {
@@ -176,7 +186,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
             return;
         work.asks->cancel();
         const std::lock_guard lock(gate->mutex);
-        gate->open = false;
+        gate->shut();
         if (gate->posted && outcome.status == PictureLoader::Status::InvalidPicture) {
             work.channel->post(
                 [id = work.id, index](ThreadedPictureSource &source) { source.deliverRefused(id, index); });
@@ -187,7 +197,7 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
     const Load loadUnlessCancelled = [&](const QByteArray &path) {
         if (work.cancelled->load())
             return PictureLoader::Result {PictureLoader::Status::InvalidPicture, {}};
-        return load(path, work.cancelled, request.frames);
+        return load(path, options);
     };
 
     Result result = filesearch::run(request, loadUnlessCancelled, stampOf, hooks);
@@ -200,8 +210,9 @@ void ThreadedPictureSource::runSearch(const Work &work, const Request &request, 
 }
 
 bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByteArray &path,
-    const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate)
+    const First &first, const std::shared_ptr<CellGate> &gate)
 {
+    const firstcell::Plan &plan = first.plan;
     if (work.cancelled->load())
         return false;
     const QImage cell = firstcell::decodeCell(path, plan, work.cancelled);
@@ -213,7 +224,25 @@ bool ThreadedPictureSource::runFirstCell(const Work &work, int index, const QByt
     work.channel->post([id = work.id, index, cell](
                            ThreadedPictureSource &source) { source.deliverFirstCell(id, index, cell); });
     gate->posted = true;
+    gate->apart = CellGate::Apart {first.at, plan.cell};
     return true;
+}
+
+void ThreadedPictureSource::takeLines(const Work &work, int index, CellGate &gate, const QImage &lines)
+{
+    const std::lock_guard lock(gate.mutex);
+    if (!gate.open || work.cancelled->load())
+        return;
+    gate.lines = lines;
+    if (!gate.apart)
+        return;
+    const std::optional<Cell> inPicture = gate.inLines(gate.apart->rect);
+    if (!inPicture)
+        return;
+    work.channel->post(
+        [id = work.id, index, at = gate.apart->at, cell = *inPicture](
+            ThreadedPictureSource &source) { source.deliverCellInPicture(id, index, at, cell); });
+    gate.apart.reset();
 }
 
 void ThreadedPictureSource::runSmallPicture(const Work &work, int index, const QByteArray &path,
@@ -263,10 +292,16 @@ void ThreadedPictureSource::askCell(quint64 reading, int index, cellforesight::T
     const auto search = m_searches.constFind(reading);
     if (search == m_searches.constEnd() || m_work.processors() < 2)
         return;
-    search->asks->ask(m_work, index, at, search->cancelled,
+    search->asks->ask(
+        m_work, index, at, search->cancelled,
         [channel = m_channel, id = reading](int index, cellforesight::Target at, const QImage &cell) {
             channel->post([id, index, at, cell](
                               ThreadedPictureSource &source) { source.deliverCell(id, index, at, cell); });
+        },
+        [channel = m_channel, id = reading](int index, cellforesight::Target at, const Cell &cell) {
+            channel->post([id, index, at, cell](ThreadedPictureSource &source) {
+                source.deliverCellInPicture(id, index, at, cell);
+            });
         });
 }
 
@@ -306,6 +341,17 @@ void ThreadedPictureSource::deliverCell(quint64 id, int index, cellforesight::Ta
     const auto search = m_searches.constFind(id);
     if (search != m_searches.constEnd() && search->handlers.cell)
         std::function(search->handlers.cell)(index, at, cell);
+}
+
+void ThreadedPictureSource::deliverCellInPicture(
+    quint64 id, int index, cellforesight::Target at, const Cell &cell)
+{
+    const auto search = m_searches.constFind(id);
+    if (search != m_searches.constEnd() && search->handlers.cellInPicture)
+        std::function(search->handlers.cellInPicture)(index, at, cell);
+    // Not kept by a handler, its share of the whole picture's memory would be the last one here once the
+    // decode has ended in a failure.
+    release(cell.source);
 }
 
 void ThreadedPictureSource::deliverSmallPicture(quint64 id, int index, const QImage &picture)

@@ -22,10 +22,11 @@ class ThreadedPictureSource : public QObject, public PictureSource
     Q_OBJECT
 
 public:
-    // A load that ends at its next read of the file once the flag is set; `frames` asks for the frames of
-    // an animation too.
-    using CancellableLoad = std::function<PictureLoader::Result(
-        const QByteArray &nativePath, const BackgroundWork::Flag &cancelled, bool frames)>;
+    // A load with the options of PictureLoader: it ends at its next read of the file once the search's
+    // flag (Options::cancelled) is set, reads the frames of an animation where asked, and tells the
+    // lines of the whole picture decoded so far where it can.
+    using CancellableLoad =
+        std::function<PictureLoader::Result(const QByteArray &nativePath, const PictureLoader::Options &)>;
 
     explicit ThreadedPictureSource(
         BackgroundWork &work, CancellableLoad load = defaultLoad(), QObject *parent = nullptr);
@@ -60,16 +61,27 @@ private:
         std::shared_ptr<AskedCells> asks;
     };
 
+    // The first cell's plan, and which cell of the grid it is.
+    struct First
+    {
+        firstcell::Plan plan;
+        cellforesight::Target at;
+    };
+
     static void runSearch(const Work &work, const Request &request, const CancellableLoad &load);
     // The first cell decoded and posted; false where it was not (cancelled, refused, or the gate shut).
-    static bool runFirstCell(const Work &work, int index, const QByteArray &path, const firstcell::Plan &plan,
+    static bool runFirstCell(const Work &work, int index, const QByteArray &path, const First &first,
         const std::shared_ptr<CellGate> &gate);
+    // The lines of the entry's whole picture decoded so far, kept in its gate; the cell last posted apart
+    // posted again from them once they hold it.
+    static void takeLines(const Work &work, int index, CellGate &gate, const QImage &lines);
     static void runSmallPicture(const Work &work, int index, const QByteArray &path,
         const firstcell::Plan &plan, const std::shared_ptr<CellGate> &gate);
 
     void deliverReached(quint64 id, int index);
     void deliverFirstCell(quint64 id, int index, const QImage &cell);
     void deliverCell(quint64 id, int index, cellforesight::Target at, const QImage &cell);
+    void deliverCellInPicture(quint64 id, int index, cellforesight::Target at, const Cell &cell);
     void deliverSmallPicture(quint64 id, int index, const QImage &picture);
     void deliverRefused(quint64 id, int index);
     void deliverDone(quint64 id, Result result);

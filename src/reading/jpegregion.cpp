@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared before it
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +23,20 @@ constexpr J_COLOR_SPACE HeldSpace = JCS_EXT_RGB;
 constexpr QImage::Format HeldFormat = QImage::Format_RGB888;
 constexpr int PixelBytes = 3;
 
+// The memory of a whole picture whose lines are told as they are decoded, freed with the last picture over
+// it: the whole one and the lines told.
+struct Memory
+{
+    uchar *bytes = nullptr;
+    ~Memory() { std::free(bytes); }
+};
+using SharedMemory = std::shared_ptr<Memory>;
+
+void letGoOfMemory(void *info)
+{
+    delete static_cast<SharedMemory *>(info);
+}
+
 // Everything one decode touches lives here, in the caller's frame, so that the jump out of the decoder on
 // an error passes over no object that has a destructor to run.
 struct Decode
@@ -34,6 +49,9 @@ struct Decode
     JOCTET buffer[ReadBlock];
     QImage image;
     QByteArray row;
+    int every = 0;
+    const Lines *lines = nullptr; // told of the lines decoded, every `every` lines
+    SharedMemory memory; // the image's, where lines are told
 };
 
 Decode &decodeOf(j_common_ptr info)
@@ -107,6 +125,30 @@ bool readHeader(Decode &decode)
     return true;
 }
 
+// A picture of `size` in the held format, laid out as QImage lays one out, over memory that the lines told
+// share.
+QImage sharedPicture(Decode &decode, QSize size)
+{
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * PixelBytes + 3) & ~qsizetype(3);
+    auto memory = std::make_shared<Memory>();
+    memory->bytes = static_cast<uchar *>(std::malloc(size_t(bytesPerLine) * size_t(size.height())));
+    if (!memory->bytes)
+        return {};
+    decode.memory = memory;
+    uchar *const bytes = memory->bytes;
+    return QImage(bytes, size.width(), size.height(), bytesPerLine, HeldFormat, letGoOfMemory,
+        new SharedMemory(std::move(memory)));
+}
+
+// The first `count` lines of decode.image, which are written no more, told. The picture told reads them
+// only and holds the memory; the decode goes on writing the lines below.
+void tellLines(Decode &decode, int count)
+{
+    const QImage &image = std::as_const(decode.image);
+    (*decode.lines)(QImage(image.constBits(), image.width(), count, image.bytesPerLine(), HeldFormat,
+        letGoOfMemory, new SharedMemory(decode.memory)));
+}
+
 // The lines of `rect` into decode.image, and with `toEnd` the rest of the file read through to its end
 // marker, as Qt's reader reads it. Holds no object with a destructor: an error jumps back here.
 bool runRect(Decode &decode, QRect rect, bool toEnd)
@@ -132,7 +174,7 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
         jpeg_crop_scanline(&info, &left, &width);
     if (rect.y() > 0 && jpeg_skip_scanlines(&info, JDIMENSION(rect.y())) != JDIMENSION(rect.y()))
         return false;
-    decode.image = QImage(rect.size(), HeldFormat);
+    decode.image = decode.lines ? sharedPicture(decode, rect.size()) : QImage(rect.size(), HeldFormat);
     if (decode.image.isNull())
         return false;
     const bool direct = left == JDIMENSION(rect.x()) && info.output_width == JDIMENSION(rect.width());
@@ -146,6 +188,8 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
         if (!direct)
             std::memcpy(
                 decode.image.scanLine(y), decode.row.constData() + skip, size_t(rect.width()) * PixelBytes);
+        if (decode.lines && ((y + 1) % decode.every == 0 || y + 1 == rect.height()))
+            tellLines(decode, y + 1);
     }
     if (toEnd)
         jpeg_finish_decompress(&info);
@@ -197,12 +241,16 @@ QImage decodeRect(QIODevice &device, QRect rect)
     return finish(*decode, done);
 }
 
-QImage decodeWhole(QIODevice &device, QSize size)
+QImage decodeWhole(QIODevice &device, QSize size, int every, const Lines &lines)
 {
     if (size.isEmpty())
         return {};
     auto decode = std::make_unique<Decode>();
     decode->device = &device;
+    if (lines && every > 0) {
+        decode->every = every;
+        decode->lines = &lines;
+    }
     const bool done = runRect(*decode, QRect(QPoint(), size), true);
     return finish(*decode, done);
 }
@@ -213,6 +261,15 @@ QImage decodeScaled(QIODevice &device, QSize picture, QSize atLeast)
     decode->device = &device;
     const bool done = runScaled(*decode, picture, atLeast.expandedTo({1, 1}));
     return finish(*decode, done);
+}
+
+QImage sharedLines(const QImage &picture, int first, int count)
+{
+    if (first < 0 || count <= 0 || first + count > picture.height())
+        return {};
+    return QImage(
+        picture.constScanLine(first), picture.width(), count, picture.bytesPerLine(), picture.format(),
+        [](void *info) { delete static_cast<QImage *>(info); }, new QImage(picture));
 }
 
 } // namespace jpegregion

@@ -104,7 +104,9 @@ PictureLoader::Result PictureLoader::load(const QByteArray &nativePath, const Op
         // Any other, and one that decoder refuses, goes to a fresh reader of Qt's from the start again.
         reader.reset();
         if (device.seek(start))
-            picture = jpegregion::decodeWhole(device, bounds->size);
+            picture = turn == QImageIOHandler::TransformationNone
+                ? jpegregion::decodeWhole(device, bounds->size, options.linesEvery, options.lines)
+                : jpegregion::decodeWhole(device, bounds->size);
         if (device.failed())
             return refuse("cut short, cancelled or out of time while decoded");
         if (picture.isNull()) {

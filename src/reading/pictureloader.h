@@ -57,6 +57,11 @@ public:
         std::chrono::milliseconds budget = DefaultBudget;
         // Whether every frame of an animation is read too, within the same budget.
         bool frames = false;
+        // Where set, a JPEG that libjpeg-turbo decodes and that is stored upright tells the lines of its
+        // picture decoded so far, every `linesEvery` lines, as they come (see jpegregion::Lines): the
+        // picture's own memory, which may then be shown in part before the picture is there.
+        int linesEvery = 0;
+        std::function<void(const QImage &lines)> lines;
     };
 
     // The format is told by the file's first bytes (see formatsniff.h), never by its name nor by Qt's own

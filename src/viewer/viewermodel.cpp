@@ -143,10 +143,16 @@ void ViewerModel::showPreview(const QImage &cell, qint16 fileNum, qint16 fileMax
 void ViewerModel::showPreviewCell(
     const QImage &cell, cellforesight::Target at, qint16 fileNum, qint16 fileMax, bool recut)
 {
+    showPreviewCell(Cell {cell, cell.rect()}, at, fileNum, fileMax, recut);
+}
+
+void ViewerModel::showPreviewCell(
+    const Cell &cell, cellforesight::Target at, qint16 fileNum, qint16 fileMax, bool recut)
+{
     const int cells = int(at.grid.columns) * int(at.grid.rows);
     if (recut)
         Q_EMIT cellCountChanged(QString::number(cells));
-    Q_EMIT cellShown(Cell {cell, cell.rect()});
+    Q_EMIT cellShown(cell);
     Q_EMIT countersChanged(counter(at.cell + 1, cells), counter(fileNum + 1, fileMax));
     if (recut)
         Q_EMIT cut();

@@ -86,6 +86,9 @@ public:
     // another than that of the cell shown before, and the view is centred again.
     void showPreviewCell(
         const QImage &cell, cellforesight::Target at, qint16 fileNum, qint16 fileMax, bool recut);
+    // The same with the cell's rectangle in a picture of some of the file's lines.
+    void showPreviewCell(
+        const Cell &cell, cellforesight::Target at, qint16 fileNum, qint16 fileMax, bool recut);
     void showPreviewPicture(const QImage &picture);
     void withdrawPreview();
 

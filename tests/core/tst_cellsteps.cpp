@@ -43,6 +43,7 @@ private Q_SLOTS:
     void foresightStopsWhereItCannotSee();
     void stepDuringTheReadingShowsItsCellAlone();
     void cellOfAStepUndoneIsNotShown();
+    void cellsFromThePicturesLinesTakeTheirPlace();
     void recutDuringTheReadingShowsTheNewGridsCell();
     void cellsStopWithTheReading();
     void heldTickStepsOnlyWhilePlaying();
@@ -173,6 +174,37 @@ void TestCellSteps::cellOfAStepUndoneIsNotShown()
     m.viewer.nextCell();
     m.handlers().cell(1, m.source.asks.last().at, cellAlone(1));
     QVERIFY(m.shown.isEmpty());
+}
+
+// A cell from the lines of the whole picture decoded so far stands for the one shown, or for the one the
+// steps go to, as soon as it comes; once the file is taken the source gets the lines back to let go of.
+void TestCellSteps::cellsFromThePicturesLinesTakeTheirPlace()
+{
+    Previewing m;
+    m.viewer.nextCell(); // cell 1 asked for, still on its way
+    const QImage lines = modelfixture::gridPicture(0, 4, 4); // here all of them
+    const auto fromLines = [&lines](int cell) {
+        return Cell {lines, PictureClip::cellRect(lines.size(), 4, 4, cell)};
+    };
+    const auto shownFrom = [&m] {
+        return m.shown.last().at(0).value<Cell>().source.cacheKey();
+    };
+    m.handlers().cellInPicture(0, {{4, 4}, 0}, fromLines(0));
+    QCOMPARE(m.screen(), u"f0c0 1/16 1/1"_s);
+    QCOMPARE(shownFrom(), lines.cacheKey());
+    m.handlers().cellInPicture(0, {{4, 4}, 3}, fromLines(3)); // neither shown nor gone to
+    QCOMPARE(m.screen(), u"f0c0 1/16 1/1"_s);
+    m.handlers().cellInPicture(0, m.source.asks.last().at, fromLines(1));
+    QCOMPARE(m.screen(), u"f0c1 2/16 1/1"_s);
+    QCOMPARE(shownFrom(), lines.cacheKey());
+    const auto linesLetGo = [&m, &lines] {
+        return std::count_if(m.source.released.begin(), m.source.released.end(),
+            [&lines](const QImage &picture) { return picture.cacheKey() == lines.cacheKey(); });
+    };
+    QCOMPARE(linesLetGo(), 1); // the share of the cell shown before, once the next one showed
+    m.source.finish();
+    QCOMPARE(m.screen(), u"f0c1 2/16 1/1"_s);
+    QCOMPARE(linesLetGo(), 2);
 }
 
 void TestCellSteps::recutDuringTheReadingShowsTheNewGridsCell()

@@ -69,9 +69,20 @@ struct Looks
                 return; // the handlers may have changed what is held
             }
             const int index = previewed.value(search.id);
+            // A cell again, or at once, from the lines of the whole picture decoded so far: the first, or
+            // one asked for.
+            const Cell inPicture {look(), look().rect()};
+            if (random.bounded(4) == 0) {
+                search.handlers.cellInPicture(index, {*search.request.firstCell, 0}, inPicture);
+                return;
+            }
             for (const auto &ask : std::as_const(source.asks)) {
                 if (ask.reading == search.id && random.bounded(2) == 0) {
-                    search.handlers.cell(ask.index == index ? index : ask.index, ask.at, look());
+                    const int at = ask.index == index ? index : ask.index;
+                    if (random.bounded(2) == 0)
+                        search.handlers.cell(at, ask.at, look());
+                    else
+                        search.handlers.cellInPicture(at, ask.at, inPicture);
                     return;
                 }
             }

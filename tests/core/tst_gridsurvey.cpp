@@ -39,7 +39,7 @@ void TestGridSurvey::neverWrongAndMostlyRight()
                          .arg(guess.rows);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-    // 61 of them today; a rule broken loses several.
+    // 60 of them today; a rule broken loses several.
     QVERIFY2(right >= 58, qPrintable(QString::number(right)));
 }
 
@@ -127,6 +127,17 @@ void TestGridSurvey::rightOrUnsure_data()
     // A finer count that nests the one with the clearest seams, whose own seams are fainter: found.
     for (quint32 seed : {16u, 60u, 178u})
         QTest::addRow("survey seed %u, nesting the clearest", seed) << surveySample(seed).recipe << true;
+    // Soft skies with grain: the picture changes little more a cell away than across a line, so no
+    // seam could show, and one column is not sure.
+    for (quint32 seed : {807u, 1231u, 1423u})
+        QTest::addRow("survey seed %u, soft sky", seed) << surveySample(seed).recipe << false;
+    // Another count whose cells look clearly more alike, its seams faint: a resized burst whose every
+    // other seam is blurred (1095), narrow figures whose frames' seams are fainter than a seam of the
+    // figures (1291, 1610). A single seam between unlike halves, a figure's waist (1467). Contact sheets
+    // of different photographs, where finer cells are not parts of the coarser ones (1540).
+    // A horizon at the same place in every frame of a burst is no seam of unrelated pictures (961).
+    for (quint32 seed : {1095u, 1291u, 1610u, 1467u, 1540u, 961u})
+        QTest::addRow("survey seed %u, another count", seed) << surveySample(seed).recipe << false;
     // Evidence short of sure: a count this weak would be a wrong one.
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
     // Camera bursts, portrait too.

@@ -121,7 +121,47 @@ private Q_SLOTS:
     void refused();
     void scaledCoversTheSizeAsked_data();
     void scaledCoversTheSizeAsked();
+    void linesAreToldAsTheyAreDecoded();
 };
+
+// Every so many lines and after the last, the lines written so far: read-only, over the whole picture's
+// memory, with their pixels then; they keep that memory when the whole picture is gone.
+void TestJpegRegion::linesAreToldAsTheyAreDecoded()
+{
+    const QSize size(203, 157);
+    const QByteArray bytes = encode(picture(size), {});
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QList<QImage> told;
+    QList<QImage> asTold; // copies made as they were told
+    QImage whole = jpegregion::decodeWhole(buffer, size, 40, [&](const QImage &lines) {
+        told.append(lines);
+        asTold.append(lines.copy());
+    });
+    QVERIFY(!whole.isNull());
+    QCOMPARE(whole, wholeByQt(bytes));
+    QList<int> heights;
+    for (const QImage &lines : std::as_const(told)) {
+        heights.append(lines.height());
+        QCOMPARE(lines.width(), size.width());
+        QCOMPARE(lines.constBits(), std::as_const(whole).constBits());
+    }
+    QCOMPARE(heights, (QList<int> {40, 80, 120, 157}));
+    for (qsizetype i = 0; i < told.size(); ++i)
+        QCOMPARE(asTold.at(i), whole.copy(0, 0, size.width(), told.at(i).height()));
+    QImage written = told.first(); // read-only: a write goes to a copy of its own
+    written.setPixel(0, 0, qRgb(1, 2, 3));
+    QVERIFY(written.constBits() != std::as_const(whole).constBits());
+    QCOMPARE(whole.pixel(0, 0), asTold.first().pixel(0, 0));
+    // Lines of those lines, as a cell is shown from them: the same memory, kept when all else is gone.
+    const QImage expected = whole.copy(0, 100, size.width(), 30);
+    const QImage cell = jpegregion::sharedLines(told.last(), 100, 30);
+    QCOMPARE(cell.constBits(), std::as_const(whole).constScanLine(100));
+    whole = QImage();
+    told.clear();
+    QCOMPARE(cell, expected);
+}
 
 void TestJpegRegion::rectIsThatOfTheWholeDecode_data()
 {

@@ -3,6 +3,7 @@
 #include "reading/firstcell.h"
 #include "viewer/pictureclip.h"
 
+#include "exifjpeg.h"
 #include "gridpicture.h"
 
 #include <QBuffer>
@@ -53,7 +54,7 @@ struct SlowLoad
 
     ThreadedPictureSource::CancellableLoad load() const
     {
-        return [*this](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+        return [*this](const QByteArray &path, const PictureLoader::Options &) {
             ++*running;
             if (until) {
                 QDeadlineTimer limit(20000);
@@ -140,6 +141,9 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void answersOnTheCallersThreadWhileItWaitsNot();
     void firstCellComesBeforeTheWholePicture();
+    void cellsApartAreToldAgainFromTheWholePicture_data();
+    void cellsApartAreToldAgainFromTheWholePicture();
+    void cellAskedApartIsToldAgainOnceTheDecodePassesIt();
     void firstCellOfAFileRefusedComesWithItsRefusal();
     void firstCellTooLateForItsFileIsNeverTold();
     void releasedPictureGoesWithoutAReading();
@@ -208,6 +212,111 @@ void TestThreadedPictureSource::firstCellComesBeforeTheWholePicture()
     QCOMPARE(withFrames.events, QStringList {u"done 0"_s});
 }
 
+void TestThreadedPictureSource::cellsApartAreToldAgainFromTheWholePicture_data()
+{
+    QTest::addColumn<int>("orientation"); // the file's Exif orientation, 0 for none
+    QTest::addColumn<bool>("fromLines");
+    QTest::newRow("upright") << 0 << true;
+    // Turned once decoded (in place upside down, into a copy a quarter turned): the cells stay apart.
+    QTest::newRow("stored upside down") << 3 << false;
+    QTest::newRow("stored turned a quarter") << 6 << false;
+}
+
+// As the whole picture's decode passes the lines of a cell told apart (the first, or one asked for), the
+// cell is told again from them: the pixels of the whole picture, in its memory, before it is there.
+void TestThreadedPictureSource::cellsApartAreToldAgainFromTheWholePicture()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, fromLines);
+    QByteArray path = jpegFile(m_dir, u"lines.jpg"_s, {2400, 1800});
+    if (orientation != 0) {
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray turned = exifjpeg::withOrientation(file.readAll(), orientation);
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(turned), turned.size());
+    }
+    ThreadedPictureSource source(m_work);
+    Told told;
+    QList<std::pair<int, Cell>> inPicture;
+    quint64 id = 0;
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        source.askCell(id, index, {{4, 4}, 5}); // of the second row
+    };
+    handlers.cell = [&](int, cellforesight::Target at, const QImage &) {
+        told.events << u"asked %1"_s.arg(at.cell);
+    };
+    handlers.cellInPicture = [&](int, cellforesight::Target at, const Cell &cell) {
+        told.events << u"in picture %1"_s.arg(at.cell);
+        inPicture.append({at.cell, cell});
+    };
+    id = source.search(fromStart({listed(path)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 30000);
+    QCOMPARE(told.result.loaded.status, Status::Loaded);
+    QCOMPARE(told.events.last(), u"done 0"_s);
+    if (m_work.processors() < 2) {
+        QCOMPARE(told.events, QStringList {u"done 0"_s}); // no cell apart, nothing again
+        return;
+    }
+    QCOMPARE(told.events.first(), u"cell 0"_s);
+    if (!fromLines) {
+        QVERIFY(inPicture.isEmpty());
+        return;
+    }
+    // Every cell told apart is told again after it; the one asked for may come from the lines at once.
+    QVERIFY(told.events.indexOf(u"in picture 0"_s) > 0);
+    QCOMPARE(told.events.count(u"in picture 0"_s), 1);
+    if (told.events.contains(u"asked 5"_s))
+        QVERIFY(told.events.indexOf(u"in picture 5"_s) > told.events.indexOf(u"asked 5"_s));
+    QVERIFY(told.events.count(u"in picture 5"_s) <= 1);
+    const QImage &whole = told.result.loaded.picture;
+    const uchar *begin = whole.constBits();
+    for (const auto &[n, cell] : std::as_const(inPicture)) {
+        const QRect rect((n % 4) * 600, (n / 4) * 450, 600, 450);
+        QCOMPARE(cell.toImage(), whole.copy(rect));
+        QVERIFY(cell.source.constBits() >= begin && cell.source.constBits() < begin + whole.sizeInBytes());
+        QCOMPARE(cell.source.constScanLine(0), whole.constScanLine(rect.y()));
+    }
+}
+
+void TestThreadedPictureSource::cellAskedApartIsToldAgainOnceTheDecodePassesIt()
+{
+    if (m_work.processors() < 2)
+        QSKIP("on one processor no cell is decoded apart");
+    const QByteArray path = jpegFile(m_dir, u"askedapart.jpg"_s, {2400, 1800});
+    // The whole picture's decode starts once the cell asked for has come, decoded apart.
+    const auto asked = std::make_shared<std::atomic_bool>(false);
+    ThreadedPictureSource source(
+        m_work, [asked](const QByteArray &file, const PictureLoader::Options &options) {
+            QDeadlineTimer limit(20000);
+            while (!asked->load() && !limit.hasExpired())
+                QThread::msleep(1);
+            return PictureLoader::load(file, options);
+        });
+    Told told;
+    quint64 id = 0;
+    PictureSource::Handlers handlers = told.handlers();
+    handlers.firstCell = [&](int index, const QImage &) {
+        told.events << u"cell %1"_s.arg(index);
+        source.askCell(id, index, {{4, 4}, 5});
+    };
+    handlers.cell = [&](int, cellforesight::Target at, const QImage &) {
+        told.events << u"asked %1"_s.arg(at.cell);
+        asked->store(true);
+    };
+    handlers.cellInPicture = [&](int, cellforesight::Target at, const Cell &) {
+        told.events << u"in picture %1"_s.arg(at.cell);
+    };
+    handlers.smallPicture = nullptr; // beside the rest, on a third processor
+    id = source.search(fromStart({listed(path)}, CellGrid {4, 4}), handlers);
+    QTRY_VERIFY_WITH_TIMEOUT(told.done, 30000);
+    // The first cell is no longer shown: only the one asked for comes again.
+    QCOMPARE(told.events, (QStringList {u"cell 0"_s, u"asked 5"_s, u"in picture 5"_s, u"done 0"_s}));
+}
+
 void TestThreadedPictureSource::firstCellOfAFileRefusedComesWithItsRefusal()
 {
     // The decode of the whole fails after the first cell was shown: the search goes on past the file.
@@ -234,7 +343,7 @@ void TestThreadedPictureSource::firstCellTooLateForItsFileIsNeverTold()
     next.fill(Qt::blue);
     const QString nextPath = m_dir.filePath(u"next.png"_s);
     QVERIFY(next.save(nextPath));
-    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [large](const QByteArray &path, const PictureLoader::Options &) {
         if (path == large)
             return PictureLoader::Result {Status::InvalidPicture, {}};
         QThread::msleep(500);
@@ -295,7 +404,7 @@ void TestThreadedPictureSource::pictureOfASearchCancelledLateGoesOffTheCallersTh
     freedOn = nullptr;
     frameFreedOn = nullptr;
     auto loaded = std::make_shared<std::atomic_bool>(false);
-    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [loaded](const QByteArray &, const PictureLoader::Options &) {
         const QImage picture = pictureNotingItsFree(freedOn);
         const QImage frame = pictureNotingItsFree(frameFreedOn);
         loaded->store(true);
@@ -325,7 +434,7 @@ void TestThreadedPictureSource::pictureItsHandlerLetsGoOfGoesOffTheCallersThread
     // may be left for the caller's thread to free as the handler returns.
     static std::atomic<QThread *> freedOn {nullptr};
     freedOn = nullptr;
-    ThreadedPictureSource source(m_work, [](const QByteArray &, const BackgroundWork::Flag &, bool) {
+    ThreadedPictureSource source(m_work, [](const QByteArray &, const PictureLoader::Options &) {
         const QImage picture = pictureNotingItsFree(freedOn);
         return PictureLoader::Result {Status::Loaded, picture};
     });

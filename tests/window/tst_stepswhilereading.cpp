@@ -1,5 +1,6 @@
 #include "windowtesting.h"
 
+#include "background/backgroundwork.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void heldStepsShowTheirCellEarly_data();
     void heldStepsShowTheirCellEarly();
+    void firstCellApartGoesBeforeTheWholePicture();
 
 private:
     QTemporaryDir m_dir;
@@ -95,6 +97,42 @@ void TestStepsWhileReading::heldStepsShowTheirCellEarly()
     }
     if (foreseen)
         QVERIFY2(early, "the cell of the steps never showed before the whole picture");
+}
+
+// The first cell, decoded apart, shows only until the whole picture's decode has passed its lines: from
+// then on the view shows them, the same pixels, and nothing holds the cell apart any more, so that it is
+// never held beside the whole picture.
+void TestStepsWhileReading::firstCellApartGoesBeforeTheWholePicture()
+{
+    const QString path = gridpicture::save(m_dir, u"apart.jpg"_s, gridpicture::burst(4, 4, {600, 450}), 95);
+    const auto window = showWindow();
+    if (window->work().processors() < 2)
+        QSKIP("on one processor no cell is decoded apart");
+    CellView *view = cellView(*window);
+    QImage apart; // a share of the first cell decoded apart, as the view showed it
+    Cell lastWhileReading;
+    bool apartAlone = false; // whether this share was the last one of it once the view showed another
+    connect(view, &CellView::cellChanged, this, [&] {
+        if (window->state().FileMax != 0 || !view->hasCell())
+            return; // the file is taken: the whole picture shows
+        lastWhileReading = view->cell();
+        if (apart.isNull())
+            apart = view->cell().source;
+        else if (view->cell().source.cacheKey() != apart.cacheKey())
+            apartAlone = apart.isDetached();
+    });
+    dragAndDrop(thumbnail(*window), fileUrls({path}), Qt::CopyAction);
+    QVERIFY(settle(*window));
+    QVERIFY2(!apart.isNull(), "no first cell showed before the whole picture");
+    QCOMPARE(window->state().PicNum, qint16(0));
+    const QImage &whole = view->cell().source;
+    QCOMPARE(lastWhileReading.toImage(), view->cell().toImage());
+    QVERIFY2(lastWhileReading.source.constBits() >= whole.constBits()
+            && lastWhileReading.source.constBits() < whole.constBits() + whole.sizeInBytes(),
+        "the cell shown last before the whole picture was not of its lines");
+    QVERIFY(apartAlone);
+    // And once the whole picture shows, nothing of the window holds those lines any more.
+    QTRY_VERIFY(lastWhileReading.source.isDetached());
 }
 
 QTEST_MAIN(TestStepsWhileReading)
