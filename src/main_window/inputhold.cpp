@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
 
 #include "intents/intentqueue.h"
 
@@ -32,6 +36,55 @@ bool isMouseButton(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
         || type == QEvent::MouseButtonDblClick;
+}
+
+// The input to hold, made again when it is delivered. A mouse or wheel event shares its point with the
+// pointing device, which the device's later events move (a copy would share it too): it is made from
+// where it happened, as the device is when it is delivered. A press that made a double click is not
+// delivered as a press (a widget's window delivers the double click instead), so it makes nothing.
+std::function<std::unique_ptr<QEvent>()> heldCopy(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        if (mouse.type() == QEvent::MouseButtonPress && (mouse.flags() & Qt::MouseEventCreatedDoubleClick))
+            return [] {
+                return std::unique_ptr<QEvent>();
+            };
+        return [type = mouse.type(), position = mouse.position(), scene = mouse.scenePosition(),
+                   global = mouse.globalPosition(), button = mouse.button(), buttons = mouse.buttons(),
+                   modifiers = mouse.modifiers(), source = mouse.source(),
+                   device = QPointer<const QPointingDevice>(mouse.pointingDevice()),
+                   time = mouse.timestamp()]() -> std::unique_ptr<QEvent> {
+            auto made = std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons,
+                modifiers, source, device ? device.data() : QPointingDevice::primaryPointingDevice());
+            made->setTimestamp(time);
+            return made;
+        };
+    }
+    case QEvent::Wheel: {
+        const auto &wheel = static_cast<const QWheelEvent &>(event);
+        return [position = wheel.position(), global = wheel.globalPosition(), pixels = wheel.pixelDelta(),
+                   angle = wheel.angleDelta(), buttons = wheel.buttons(), modifiers = wheel.modifiers(),
+                   phase = wheel.phase(), inverted = wheel.inverted(), source = wheel.source(),
+                   device = QPointer<const QPointingDevice>(wheel.pointingDevice()),
+                   time = wheel.timestamp()]() -> std::unique_ptr<QEvent> {
+            auto made = std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons, modifiers,
+                phase, inverted, source, device ? device.data() : QPointingDevice::primaryPointingDevice());
+            made->setTimestamp(time);
+            return made;
+        };
+    }
+    default: {
+        const std::shared_ptr<const QEvent> copy(event.clone());
+        return [copy] {
+            return std::unique_ptr<QEvent>(copy->clone());
+        };
+    }
+    }
 }
 
 } // namespace
@@ -62,8 +115,11 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
     if (m_foreseeing)
         return false; // the foresight's own questions to the controls go through
     if (!m_queue.holdsBack()) {
-        // The press a held release will follow may be one that went through.
-        if (event->spontaneous() && isMouseButton(event->type()) && isForTheWindow(watched))
+        // The press a held release will follow may be one that went through, and the text an input method
+        // composes is what it sent last.
+        const bool followed =
+            (event->spontaneous() && isMouseButton(event->type())) || event->type() == QEvent::InputMethod;
+        if (followed && isForTheWindow(watched))
             m_foresight.passed(watched, *event);
         return false;
     }
@@ -78,12 +134,20 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
     const bool composed = event->type() == QEvent::InputMethod;
     if (!composed && (!isInput(event->type()) || !event->spontaneous()))
         return false;
-    const std::shared_ptr<QEvent> held(event->clone());
+    std::function<std::unique_ptr<QEvent>()> held = heldCopy(*event);
     m_foreseeing = true;
+    if (m_held == 0)
+        m_foresight.restart(); // the controls hold what the input before left them
     const Foreseen foreseen = m_foresight.foresee(watched, *event);
     m_foreseeing = false;
+    ++m_held;
     m_queue.post(
-        [this, receiver = QPointer<QObject>(watched), held] { deliver(receiver, held.get()); }, foreseen);
+        [this, receiver = QPointer<QObject>(watched), held = std::move(held)] {
+            if (const std::unique_ptr<QEvent> made = held())
+                deliver(receiver, made.get());
+            --m_held;
+        },
+        foreseen);
     return true;
 }
 

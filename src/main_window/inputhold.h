@@ -47,4 +47,5 @@ private:
     IntentQueue &m_queue;
     InputForesight m_foresight;
     bool m_foreseeing = false;
+    int m_held = 0; // input held and not yet delivered
 };

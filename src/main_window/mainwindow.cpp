@@ -93,8 +93,10 @@ MainWindow::MainWindow(std::unique_ptr<ExportDialogs> dialogs, QWidget *parent)
         *actions, {m_ui.columnsBox, m_ui.rowsBox}, *m_viewer, *m_grid, *m_files, *m_intents, *m_work, this);
     connect(m_ui.cellView, &CellView::zoomChanged, this, &MainWindow::centerPicture);
     // Input that comes while a file is read waits for it, as it would if the reading held the window.
-    m_inputHold = new InputHold(
-        *this, *m_intents, InputForesight(*this, m_ui.nextCellButton, m_ui.previousCellButton), this);
+    InputForesight foresight(*this, m_ui.nextCellButton, m_ui.previousCellButton);
+    foresight.addGridBox(m_ui.columnsBox, m_ui.columnsSpinner, Foreseen::Kind::ColumnsText);
+    foresight.addGridBox(m_ui.rowsBox, m_ui.rowsSpinner, Foreseen::Kind::RowsText);
+    m_inputHold = new InputHold(*this, *m_intents, std::move(foresight), this);
     // The thumbnail's black start-up picture is the picture of the current file until one loads.
     m_viewer->setPicture(resourcepictures::image(u"image1_black"_s));
     updateEnabledControls();

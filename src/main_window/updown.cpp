@@ -39,9 +39,26 @@ void UpDown::setSpokenName(const QString &counted)
     m_down->setAccessibleName(counted + QStringLiteral("を減らす"));
 }
 
+bool UpDown::arrowTakes(int step, int value) const
+{
+    return isEnabled() && (step > 0 ? value < m_maximum : value > m_minimum);
+}
+
+int UpDown::stepOf(const QWidget *control) const
+{
+    if (control == m_up)
+        return 1;
+    return control == m_down ? -1 : 0;
+}
+
+bool UpDown::isRepeating() const
+{
+    return m_up->isDown() || m_down->isDown();
+}
+
 void UpDown::setValue(int value)
 {
-    value = qBound(m_minimum, value, m_maximum);
+    value = clamped(value);
     if (value == m_value)
         return;
     m_value = value;
@@ -75,6 +92,6 @@ void UpDown::changeEvent(QEvent *event)
 
 void UpDown::updateArrows()
 {
-    m_up->setEnabled(isEnabled() && m_value < m_maximum);
-    m_down->setEnabled(isEnabled() && m_value > m_minimum);
+    m_up->setEnabled(arrowTakes(1, m_value));
+    m_down->setEnabled(arrowTakes(-1, m_value));
 }

@@ -18,6 +18,14 @@ public:
     [[nodiscard]] int minimum() const { return m_minimum; }
     [[nodiscard]] int maximum() const { return m_maximum; }
     void setRange(int minimum, int maximum);
+    // The rules of a step, for any value: what the spinner holds when asked for `value`, whether the
+    // arrow that steps by `step` (+1 up, -1 down) takes a click at `value`, and which way `control`
+    // steps (0 when it is no arrow of this spinner).
+    [[nodiscard]] int clamped(int value) const { return qBound(m_minimum, value, m_maximum); }
+    [[nodiscard]] bool arrowTakes(int step, int value) const;
+    [[nodiscard]] int stepOf(const QWidget *control) const;
+    // An arrow is held down: the spinner steps again and again by itself until it is released.
+    [[nodiscard]] bool isRepeating() const;
     // Names the spinner for screen readers after what it counts, and its arrows after what they do to it.
     void setSpokenName(const QString &counted);
 

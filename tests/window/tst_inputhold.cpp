@@ -24,7 +24,7 @@ private Q_SLOTS:
 void TestInputHold::heldReleaseIsForeseenAsItsClick_data()
 {
     // Words: "hold" starts a reading, "free" ends it; "press:" and "release:" a left button through the
-    // window system, on the next cell button or elsewhere. The last release is held.
+    // window system, on the next or the previous cell button or elsewhere. The last release is held.
     QTest::addColumn<QString>("script");
     QTest::addColumn<Kind>("foreseen"); // of the last release
     QTest::addColumn<int>("clicks"); // once everything is delivered
@@ -32,6 +32,9 @@ void TestInputHold::heldReleaseIsForeseenAsItsClick_data()
     QTest::newRow("pressed before the reading") << u"press:next hold release:next"_s << Kind::NextCell << 1;
     QTest::newRow("pressed elsewhere before the reading")
         << u"press:elsewhere hold release:next"_s << Kind::Unknown << 0;
+    // Each held where it was made, however the pointer moved afterwards.
+    QTest::newRow("a click held, then one on the other button")
+        << u"hold press:next release:next press:previous release:previous"_s << Kind::PreviousCell << 1;
     // The press of an earlier click was held, its release not: the press that counts is the last one.
     QTest::newRow("a click held earlier, then pressed elsewhere")
         << u"hold press:next free release:next press:elsewhere hold release:next"_s << Kind::Unknown << 1;
@@ -61,7 +64,9 @@ void TestInputHold::heldReleaseIsForeseenAsItsClick()
         } else if (word == u"free") {
             std::exchange(resume, {})();
         } else {
-            const QPoint at = word.endsWith(u"next") ? next->geometry().center() : QPoint(300, 200);
+            QPoint at(300, 200);
+            if (word.endsWith(u"next") || word.endsWith(u"previous"))
+                at = (word.endsWith(u"next") ? next : previous)->geometry().center();
             if (word.startsWith(u"press"))
                 QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
             else
