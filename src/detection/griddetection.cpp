@@ -40,14 +40,24 @@ GridGuess detectGrid(const QImage &picture)
         return {};
     const int cameraCount = isFourByFourCamera(picture.size()) ? 4 : 0;
     const SeamProfiles profiles = seamProfiles(picture);
-    const auto guess = [&](const AxisProfile &profile, Qt::Orientation axis, int length, int maxCount) {
+    const auto guess = [&](const AxisProfile &profile, Qt::Orientation axis, int length, int maxCount,
+                           int camera) {
         const int contentEnd = SeamEvidence(profile).contentEnd();
-        return GridAxis(profile, maxCount,
-            cellLikeness(profiles.thumbnail, axis, length, contentEnd, maxCount), cameraCount)
+        return GridAxis(
+            profile, maxCount, cellLikeness(profiles.thumbnail, axis, length, contentEnd, maxCount), camera)
             .guess();
     };
-    const AxisGuess columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns);
-    const AxisGuess rows = guess(profiles.rows, Qt::Vertical, picture.height(), MaxRows);
+    AxisGuess columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns, cameraCount);
+    AxisGuess rows = guess(profiles.rows, Qt::Vertical, picture.height(), MaxRows, cameraCount);
+    // A camera lays its burst out 4 x 4: where either axis is surely another count, the picture is no
+    // camera's burst, and neither axis is helped towards 4.
+    const auto other = [&](const AxisGuess &axis) {
+        return axis.sure && axis.count != cameraCount;
+    };
+    if (cameraCount > 0 && (other(columns) || other(rows))) {
+        columns = guess(profiles.columns, Qt::Horizontal, picture.width(), MaxColumns, 0);
+        rows = guess(profiles.rows, Qt::Vertical, picture.height(), MaxRows, 0);
+    }
     qCDebug(detectionLog, "%d x %d picture%s: %d columns (strength %.2f, %s), %d rows (strength %.2f, %s)",
         picture.width(), picture.height(), cameraCount ? ", a camera's 4 x 4 size" : "", columns.count,
         columns.strength, columns.sure ? "sure" : "unsure", rows.count, rows.strength,

@@ -149,6 +149,9 @@ void TestGridSurvey::rightOrUnsure_data()
     // Narrow figures, whose lines of one colour would make a grid of cells under four pixels.
     QTest::addRow("survey seed 90, no cells under four pixels") << surveySample(90).recipe << true;
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
+    // Thumbnails of 8 x 8 different photographs at a camera's 4 x 4 size: their rows are surely 8, so the
+    // picture is no camera's burst, and its columns are not helped towards 4.
+    QTest::addRow("survey seed 2999, a camera's size") << surveySample(2999).recipe << false;
     // Camera bursts, portrait too.
     QTest::addRow("camera 480 x 640")
         << BurstRecipe {.columns = 4, .rows = 4, .frame = {120, 160}, .jpeg = true, .seed = 111} << true;
