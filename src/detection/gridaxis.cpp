@@ -40,6 +40,7 @@ constexpr double RivalShare = 0.5;
 // most) rivals it with this much evidence for its weakest seam.
 constexpr double AlikeRival = 0.4;
 constexpr double AlikeFiner = 0.65;
+constexpr double AlikeRivalMargin = 0.2;
 // A finer count with this much evidence for its weakest seam is nearly a grid.
 constexpr double NearMiss = 0.75;
 // Below this, no count of two or more looks like a grid at all.
@@ -266,7 +267,7 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
         // Cells that look clearly more alike, whose seams show something: a burst whose every other seam
         // a resize has blurred, or frames whose seams are faint beside a seam of the scene. (Coarser
         // nesting cells may look more alike where a loop repeats.)
-        if ((count > chosen || !nesting) && likeness(count) + LikenessMargin <= likeness(chosen)
+        if ((count > chosen || !nesting) && likeness(count) + AlikeRivalMargin <= likeness(chosen)
             && likeness(count) <= AlikeFiner && other.weakest >= AlikeRival)
             return true;
         // A grid that passes and shares no seam is a rival when its weakest seam is not far weaker,
@@ -289,6 +290,9 @@ bool GridAxis::nothingNear(const Counts &counts) const
         // Weighed as the count is, and as seen against the lines between its seams, seen alike.
         const double weakest = counts[size_t(count)].weakest;
         const double peaks = weakestPeaks(count);
+        // A count that nearly passes is near whatever chance gives between its seams.
+        if (weakest >= NearMiss)
+            return false;
         if ((weakest >= NoGridScore
                 && weakestOf(counts[size_t(count)].seams) >= BeyondChance * weakestBetween(count))
             || peaks >= std::max(1.0, PeaksBeyondChance * weakestBetween(count, SeamEvidence::Signs::Peaks)))
@@ -347,14 +351,14 @@ AxisGuess GridAxis::guess() const
     }
     if (chosen == 0)
         return {1, strongest, m_seams.hasContent() && nothingNear(counts)};
-    // A finer count nesting the chosen one that nearly passes with more strength, not cut into parts by
-    // it: a sheet whose every other seam a resize has blurred. (Its seams that fall short weaken it, so
-    // it has more strength only where its cells look clearly more alike.)
+    // A finer count nesting the chosen one that nearly passes with more strength and cells that look at
+    // least as alike, not cut into parts by it: a sheet whose every other seam a resize has blurred. (Many
+    // clear seams of a figure's own parts give a finer count strength too, its cells less alike.)
     const int coarser = chosen;
     for (int count = 2 * coarser; count <= m_maxCount; count += coarser) {
         const CountEvidence &finer = counts[size_t(count)];
         if (finer.weakest >= NearMiss && finer.strength > counts[size_t(chosen)].strength
-            && !cutsIntoParts(counts, coarser, count))
+            && likeness(count) <= likeness(coarser) && !cutsIntoParts(counts, coarser, count))
             chosen = count;
     }
     const double strength = counts[size_t(chosen)].strength;

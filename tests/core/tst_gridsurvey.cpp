@@ -149,6 +149,12 @@ void TestGridSurvey::rightOrUnsure_data()
     // Narrow figures, whose lines of one colour would make a grid of cells under four pixels.
     QTest::addRow("survey seed 90, no cells under four pixels") << surveySample(90).recipe << true;
     QTest::addRow("survey seed 87, weak evidence") << surveySample(87).recipe << false;
+    // Sprite sheets with empty cells at the end: rows of figures with parts of their own at thirds of a
+    // frame are no finer count nearly passing where they look less alike (4286); a count that nearly
+    // passes is no sure 1 (4462). Finer cells a little more alike, a resized burst and thumbnails (4335,
+    // 4255): rivals.
+    for (quint32 seed : {4286u, 4462u, 4335u, 4255u})
+        QTest::addRow("survey seed %u, not the coarser count", seed) << surveySample(seed).recipe << false;
     // Thumbnails of 8 x 8 different photographs at a camera's 4 x 4 size: their rows are surely 8, so the
     // picture is no camera's burst, and its columns are not helped towards 4.
     QTest::addRow("survey seed 2999, a camera's size") << surveySample(2999).recipe << false;
