@@ -36,8 +36,8 @@ constexpr double OffPlace = 0.9;
 constexpr int MostOff = 2;
 // A rival count has this share of the chosen one's strength and weakest seam.
 constexpr double RivalShare = 0.5;
-// A finer count whose cells look more alike than the chosen one's (by LikenessMargin, and AlikeFiner at
-// most) rivals it with this much evidence for its weakest seam.
+// A finer count, or one that shares no seam, whose cells look more alike than the chosen one's (by
+// AlikeRivalMargin, and AlikeFiner at most) rivals it with this much evidence for its weakest seam.
 constexpr double AlikeRival = 0.4;
 constexpr double AlikeFiner = 0.65;
 constexpr double AlikeRivalMargin = 0.2;
@@ -103,7 +103,11 @@ GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likene
     , m_profileLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount))
     , m_spreadLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount, Runs::Spread))
     , m_cameraCount(cameraCount)
-{ }
+{
+    m_sideBySide.assign(size_t(std::max(m_maxCount, 1)) + 1, false);
+    for (int count = 2; count <= m_maxCount; ++count)
+        m_sideBySide[size_t(count)] = seamsSideBySide(count);
+}
 
 double GridAxis::seamAt(int seam, int count, int shift, SeamEvidence::Signs signs) const
 {
@@ -129,7 +133,7 @@ double GridAxis::weakestPeaks(int count) const
     return weakestOf(std::move(seams));
 }
 
-bool GridAxis::sideBySide(int count) const
+bool GridAxis::seamsSideBySide(int count) const
 {
     const int length = m_seams.length();
     const int pitch = length / count;

@@ -52,12 +52,16 @@ private:
     // The weakest of count's seams by how many lines peak across them alone, however unlike the cells:
     // unrelated pictures side by side.
     [[nodiscard]] double weakestPeaks(int count) const;
-    // The weakest evidence, as for count's seams, of the lines between them (the median of five places
-    // from 0.3 to 0.7 of a cell, of which one may be another count's seam): what chance gives.
     // Whether count's seams are those of unrelated pictures side by side (a contact sheet without gutters),
     // whose cells look nothing alike: each seam peaks across most lines, and the same comb of seams moved
-    // from its places finds nothing like it.
-    [[nodiscard]] bool sideBySide(int count) const;
+    // from its places finds nothing like it. Worked out once for every count (m_sideBySide).
+    [[nodiscard]] bool seamsSideBySide(int count) const;
+    [[nodiscard]] bool sideBySide(int count) const
+    {
+        return size_t(count) < m_sideBySide.size() && m_sideBySide[size_t(count)];
+    }
+    // The weakest evidence, as for count's seams, of the lines between them (the median of five places
+    // from 0.3 to 0.7 of a cell, of which one may be another count's seam): what chance gives.
     [[nodiscard]] double weakestBetween(
         int count, SeamEvidence::Signs signs = SeamEvidence::Signs::JumpOrGutter) const;
     // Whether count passes, and does not merely cut the cells of a coarser count that passes into parts.
@@ -97,4 +101,5 @@ private:
     std::vector<double> m_profileLikeness;
     std::vector<double> m_spreadLikeness; // of the runs of the lines' spread alone
     int m_cameraCount;
+    std::vector<bool> m_sideBySide; // by count
 };
