@@ -41,6 +41,9 @@ constexpr double RivalShare = 0.5;
 constexpr double AlikeRival = 0.4;
 constexpr double AlikeFiner = 0.65;
 constexpr double AlikeRivalMargin = 0.2;
+// A count sharing no seam with the chosen one is no rival where its cells look less alike by this much:
+// the gutters a sprite sheet's plain ground gives at many counts.
+constexpr double OutclassedMargin = 0.4;
 // A finer count with this much evidence for its weakest seam is nearly a grid.
 constexpr double NearMiss = 0.75;
 // Below this, no count of two or more looks like a grid at all.
@@ -260,6 +263,20 @@ bool GridAxis::plausible(const Counts &counts, int count) const
     return true;
 }
 
+bool GridAxis::outclassed(const Counts &counts, int chosen, int other) const
+{
+    if (likeness(other) < likeness(chosen) + OutclassedMargin)
+        return false;
+    // No count sharing none of the chosen one's seams may look more alike with a seam of some evidence:
+    // narrow figures on a plain ground find gutters at many counts, the frames' own count among them.
+    for (int count = 2; count <= m_maxCount; ++count) {
+        if (!nests(std::min(count, chosen), std::max(count, chosen)) && likeness(count) < likeness(chosen)
+            && counts[size_t(count)].weakest >= AlikeRival)
+            return false;
+    }
+    return true;
+}
+
 bool GridAxis::rivalled(const Counts &counts, int chosen) const
 {
     const CountEvidence &best = counts[size_t(chosen)];
@@ -277,7 +294,8 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
         // A grid that passes and shares no seam is a rival when its weakest seam is not far weaker,
         // however few its seams: more seams add more strength, fewer but clearer ones are as good.
         if (!nesting) {
-            if (other.weakest >= RivalShare * best.weakest && plausible(counts, count))
+            if (!outclassed(counts, chosen, count) && other.weakest >= RivalShare * best.weakest
+                && plausible(counts, count))
                 return true;
         } else if (other.strength >= RivalShare * best.strength && count > chosen
             && (!cutsIntoParts(counts, chosen, count) || likeness(count) <= likeness(chosen))

@@ -73,9 +73,12 @@ private:
     // sheet looks more alike at the coarser pitch, but its every seam is as clear.
     [[nodiscard]] bool cutsIntoParts(const Counts &counts, int coarser, int finer) const;
     // Whether another count comes close to the chosen one: one whose seams are not among the chosen ones,
-    // with half its strength and weakest seam; or a finer one, not cutting its cells in parts, that passes
-    // or nearly passes with half its strength.
+    // with half its weakest seam, unless outclassed; or a finer one, not cutting its cells in parts, that
+    // passes or nearly passes with half its strength.
     [[nodiscard]] bool rivalled(const Counts &counts, int chosen) const;
+    // Whether the chosen count clearly beats another that shares none of its seams: its cells look much
+    // more alike, and no such count with seams of some evidence looks more alike still.
+    [[nodiscard]] bool outclassed(const Counts &counts, int chosen, int other) const;
     // Whether no count comes near passing beyond what chance gives between its seams, nor shows seams
     // that peak across every line, nor halfway with cells that look alike; and both halves of the axis
     // hold content that could have shown a seam. (Shifted by a few pixels, any smooth picture looks

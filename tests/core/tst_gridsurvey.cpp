@@ -155,6 +155,14 @@ void TestGridSurvey::rightOrUnsure_data()
     // 4255): rivals.
     for (quint32 seed : {4286u, 4462u, 4335u, 4255u})
         QTest::addRow("survey seed %u, not the coarser count", seed) << surveySample(seed).recipe << false;
+    // Another count finds gutters in the plain ground between figures, its cells less alike: outclassed
+    // by the frames' count (small figures, a sheet with empty cells, narrow figures, a burst). Not where
+    // the cells look only a little less alike (specks in clear cells, 254; thumbnails, 4631), nor where
+    // a count of narrow figures' own frames looks more alike still (5515).
+    for (quint32 seed : {94u, 310u, 555u, 88u})
+        QTest::addRow("survey seed %u, outclassed", seed) << surveySample(seed).recipe << true;
+    for (quint32 seed : {254u, 4631u, 5515u})
+        QTest::addRow("survey seed %u, not outclassed", seed) << surveySample(seed).recipe << false;
     // Thumbnails of 8 x 8 different photographs at a camera's 4 x 4 size: their rows are surely 8, so the
     // picture is no camera's burst, and its columns are not helped towards 4.
     QTest::addRow("survey seed 2999, a camera's size") << surveySample(2999).recipe << false;
