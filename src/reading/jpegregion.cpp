@@ -1,5 +1,7 @@
 #include "reading/jpegregion.h"
 
+#include "reading/picturememory.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -23,12 +25,13 @@ constexpr J_COLOR_SPACE HeldSpace = JCS_EXT_RGB;
 constexpr QImage::Format HeldFormat = QImage::Format_RGB888;
 constexpr int PixelBytes = 3;
 
-// The memory of a whole picture whose lines are told as they are decoded, freed with the last picture over
-// it: the whole one and the lines told.
+// The memory of a whole picture (see reading/picturememory), freed with the last picture over it: the whole
+// one and the lines told as they are decoded.
 struct Memory
 {
     uchar *bytes = nullptr;
-    ~Memory() { std::free(bytes); }
+    size_t size = 0;
+    ~Memory() { picturememory::release(bytes, size); }
 };
 using SharedMemory = std::shared_ptr<Memory>;
 
@@ -131,7 +134,8 @@ QImage sharedPicture(Decode &decode, QSize size)
 {
     const qsizetype bytesPerLine = (qsizetype(size.width()) * PixelBytes + 3) & ~qsizetype(3);
     auto memory = std::make_shared<Memory>();
-    memory->bytes = static_cast<uchar *>(std::malloc(size_t(bytesPerLine) * size_t(size.height())));
+    memory->size = size_t(bytesPerLine) * size_t(size.height());
+    memory->bytes = static_cast<uchar *>(picturememory::allocate(memory->size));
     if (!memory->bytes)
         return {};
     decode.memory = memory;
@@ -149,8 +153,9 @@ void tellLines(Decode &decode, int count)
         letGoOfMemory, new SharedMemory(decode.memory)));
 }
 
-// The lines of `rect` into decode.image, and with `toEnd` the rest of the file read through to its end
-// marker, as Qt's reader reads it. Holds no object with a destructor: an error jumps back here.
+// The lines of `rect` into decode.image, and with `toEnd` (the whole picture) into a whole picture's memory
+// and the rest of the file read through to its end marker, as Qt's reader reads it. Holds no object with a
+// destructor: an error jumps back here.
 bool runRect(Decode &decode, QRect rect, bool toEnd)
 {
     if (setjmp(decode.jump))
@@ -174,7 +179,7 @@ bool runRect(Decode &decode, QRect rect, bool toEnd)
         jpeg_crop_scanline(&info, &left, &width);
     if (rect.y() > 0 && jpeg_skip_scanlines(&info, JDIMENSION(rect.y())) != JDIMENSION(rect.y()))
         return false;
-    decode.image = decode.lines ? sharedPicture(decode, rect.size()) : QImage(rect.size(), HeldFormat);
+    decode.image = toEnd ? sharedPicture(decode, rect.size()) : QImage(rect.size(), HeldFormat);
     if (decode.image.isNull())
         return false;
     const bool direct = left == JDIMENSION(rect.x()) && info.output_width == JDIMENSION(rect.width());

@@ -121,33 +121,46 @@ private Q_SLOTS:
     void refused();
     void scaledCoversTheSizeAsked_data();
     void scaledCoversTheSizeAsked();
+    void linesAreToldAsTheyAreDecoded_data();
     void linesAreToldAsTheyAreDecoded();
 };
+
+void TestJpegRegion::linesAreToldAsTheyAreDecoded_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("every");
+    QTest::addColumn<QList<int>>("heights");
+    QTest::addRow("small") << QSize(203, 157) << 40 << QList<int> {40, 80, 120, 157};
+    // Over 32 MiB: memory mapped by itself (reading/picturememory).
+    QTest::addRow("large") << QSize(3203, 3557) << 1000 << QList<int> {1000, 2000, 3000, 3557};
+}
 
 // Every so many lines and after the last, the lines written so far: read-only, over the whole picture's
 // memory, with their pixels then; they keep that memory when the whole picture is gone.
 void TestJpegRegion::linesAreToldAsTheyAreDecoded()
 {
-    const QSize size(203, 157);
+    QFETCH(QSize, size);
+    QFETCH(int, every);
+    QFETCH(QList<int>, heights);
     const QByteArray bytes = encode(picture(size), {});
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QList<QImage> told;
     QList<QImage> asTold; // copies made as they were told
-    QImage whole = jpegregion::decodeWhole(buffer, size, 40, [&](const QImage &lines) {
+    QImage whole = jpegregion::decodeWhole(buffer, size, every, [&](const QImage &lines) {
         told.append(lines);
         asTold.append(lines.copy());
     });
     QVERIFY(!whole.isNull());
     QCOMPARE(whole, wholeByQt(bytes));
-    QList<int> heights;
+    QList<int> toldHeights;
     for (const QImage &lines : std::as_const(told)) {
-        heights.append(lines.height());
+        toldHeights.append(lines.height());
         QCOMPARE(lines.width(), size.width());
         QCOMPARE(lines.constBits(), std::as_const(whole).constBits());
     }
-    QCOMPARE(heights, (QList<int> {40, 80, 120, 157}));
+    QCOMPARE(toldHeights, heights);
     for (qsizetype i = 0; i < told.size(); ++i)
         QCOMPARE(asTold.at(i), whole.copy(0, 0, size.width(), told.at(i).height()));
     QImage written = told.first(); // read-only: a write goes to a copy of its own
@@ -155,9 +168,10 @@ void TestJpegRegion::linesAreToldAsTheyAreDecoded()
     QVERIFY(written.constBits() != std::as_const(whole).constBits());
     QCOMPARE(whole.pixel(0, 0), asTold.first().pixel(0, 0));
     // Lines of those lines, as a cell is shown from them: the same memory, kept when all else is gone.
-    const QImage expected = whole.copy(0, 100, size.width(), 30);
-    const QImage cell = jpegregion::sharedLines(told.last(), 100, 30);
-    QCOMPARE(cell.constBits(), std::as_const(whole).constScanLine(100));
+    const int top = size.height() * 2 / 3;
+    const QImage expected = whole.copy(0, top, size.width(), 30);
+    const QImage cell = jpegregion::sharedLines(told.last(), top, 30);
+    QCOMPARE(cell.constBits(), std::as_const(whole).constScanLine(top));
     whole = QImage();
     told.clear();
     QCOMPARE(cell, expected);
@@ -210,13 +224,17 @@ void TestJpegRegion::rectIsThatOfTheWholeDecode()
 void TestJpegRegion::loaderHoldsTheWholeDecode_data()
 {
     QTest::addColumn<Encoding>("encoding");
-    QTest::addRow("4:2:0") << Encoding {2, 2, 3, false, 0};
-    QTest::addRow("4:2:2") << Encoding {2, 1, 3, false, 0};
-    QTest::addRow("4:4:4") << Encoding {1, 1, 3, false, 0};
-    QTest::addRow("grey") << Encoding {1, 1, 1, false, 0};
-    QTest::addRow("stored as RGB") << Encoding {1, 1, 3, true, 0};
-    QTest::addRow("4:2:0 with restarts") << Encoding {2, 2, 3, false, 1};
-    QTest::addRow("CMYK, which Qt's reader decodes") << Encoding {1, 1, 4, false, 0};
+    QTest::addColumn<QSize>("size");
+    const QSize odd(203, 157);
+    QTest::addRow("4:2:0") << Encoding {2, 2, 3, false, 0} << odd;
+    QTest::addRow("4:2:2") << Encoding {2, 1, 3, false, 0} << odd;
+    QTest::addRow("4:4:4") << Encoding {1, 1, 3, false, 0} << odd;
+    QTest::addRow("grey") << Encoding {1, 1, 1, false, 0} << odd;
+    QTest::addRow("stored as RGB") << Encoding {1, 1, 3, true, 0} << odd;
+    QTest::addRow("4:2:0 with restarts") << Encoding {2, 2, 3, false, 1} << odd;
+    QTest::addRow("CMYK, which Qt's reader decodes") << Encoding {1, 1, 4, false, 0} << odd;
+    // Over 32 MiB: memory mapped by itself (reading/picturememory).
+    QTest::addRow("4:2:0, large") << Encoding {2, 2, 3, false, 0} << QSize(3203, 3557);
 }
 
 // The loader decodes the whole picture the way the first cell is decoded, into the held format, and holds
@@ -224,7 +242,8 @@ void TestJpegRegion::loaderHoldsTheWholeDecode_data()
 void TestJpegRegion::loaderHoldsTheWholeDecode()
 {
     QFETCH(Encoding, encoding);
-    const QByteArray bytes = encode(picture({203, 157}), encoding);
+    QFETCH(QSize, size);
+    const QByteArray bytes = encode(picture(size), encoding);
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("whole.jpg")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
