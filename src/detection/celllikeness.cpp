@@ -5,6 +5,9 @@
 
 namespace {
 
+// A cell's mean content this small is none.
+constexpr double MeanOfNothing = 1e-6;
+
 // The mean difference between the thumbnail at t and at t + shift along the axis (in thumbnail pixels,
 // between pixels read linearly), for t from 0 to end.
 double shiftedDifference(const Thumbnail &thumbnail, Qt::Orientation axis, double shift, double end)
@@ -68,7 +71,7 @@ std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, 
     std::vector<double> sums(size_t(length) + 1, 0.0);
     for (size_t line = 0; line < size_t(length); ++line)
         sums[line + 1] =
-            sums[line] + profile.spread[line] + (runs == Runs::SpreadAndJump ? profile.jump[line] : 0.0f);
+            sums[line] + profile.spread[line] + (runs != Runs::Spread ? profile.jump[line] : 0.0f);
     for (int count = 2; count <= maxCount; ++count) {
         const int pitch = length / count;
         const int reach = pitch / 16;
@@ -78,10 +81,27 @@ std::vector<double> profileLikeness(const AxisProfile &profile, int contentEnd, 
             return (sums[size_t(to)] - sums[size_t(from)]) / (to - from);
         };
         const int end = pitch * (drawnCells(count, pitch, contentEnd) - 1);
+        // Each cell's mean, for the shapes: cells with no content at all have none, and are not compared.
+        const auto cellMean = [&](int cell) {
+            return (sums[size_t(std::min(length, (cell + 1) * pitch))] - sums[size_t(cell * pitch)]) / pitch;
+        };
         double total = 0;
-        for (int line = 0; line < end; ++line)
-            total += std::abs(smoothed(line) - smoothed(line + pitch));
-        likeness[size_t(count)] = end > 0 ? total / end : 0.0;
+        int compared = 0;
+        for (int line = 0; line < end; ++line) {
+            double here = smoothed(line);
+            double there = smoothed(line + pitch);
+            if (runs == Runs::Shape) {
+                const double mean = cellMean(line / pitch);
+                const double next = cellMean(line / pitch + 1);
+                if (mean <= MeanOfNothing || next <= MeanOfNothing)
+                    continue;
+                here /= mean;
+                there /= next;
+            }
+            total += std::abs(here - there);
+            ++compared;
+        }
+        likeness[size_t(count)] = compared > 0 ? total / compared : 0.0;
     }
     normalise(likeness, maxCount);
     return likeness;

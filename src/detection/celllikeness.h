@@ -28,7 +28,8 @@ struct CellLikeness
 // cell, where a count that cuts frames in parts has the top of a frame beside its bottom. This holds for
 // frames that move and change too, and for a sprite smaller than its cell.
 // What a line's run is made of: its spread and the jump before it, or its spread alone (which the seams
-// themselves, jumps at the pitch, do not make alike).
-enum class Runs { SpreadAndJump, Spread };
+// themselves, jumps at the pitch, do not make alike); or the shape of the first, each cell's run over its
+// mean, so that a cell partly empty (a sheet's last row not full) holds the same run, fainter.
+enum class Runs { SpreadAndJump, Spread, Shape };
 [[nodiscard]] std::vector<double> profileLikeness(
     const AxisProfile &profile, int contentEnd, int maxCount, Runs runs = Runs::SpreadAndJump);

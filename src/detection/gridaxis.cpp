@@ -105,6 +105,7 @@ GridAxis::GridAxis(const AxisProfile &profile, int maxCount, CellLikeness likene
     , m_contrast(likeness.contrast)
     , m_profileLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount))
     , m_spreadLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount, Runs::Spread))
+    , m_shapeLikeness(::profileLikeness(profile, m_seams.contentEnd(), m_maxCount, Runs::Shape))
     , m_cameraCount(cameraCount)
 {
     m_sideBySide.assign(size_t(std::max(m_maxCount, 1)) + 1, false);
@@ -233,6 +234,12 @@ bool GridAxis::cutsIntoParts(const Counts &counts, int coarser, int finer) const
 {
     // The runs of unrelated pictures side by side are unlike at every count, and so are their cells.
     if (profileLikeness(finer) > std::max(UnlikeRuns, profileLikeness(coarser) + LikenessMargin)
+        && !(likeness(coarser) > 1.0 && sideBySide(finer)))
+        return true;
+    // Coarser cells partly empty, as in a sheet's last row, hold fainter runs of the same shape: where their
+    // shapes are clearly more alike than the runs themselves, the shapes tell.
+    if (shapeLikeness(coarser) + LikenessMargin <= profileLikeness(coarser)
+        && shapeLikeness(finer) > std::max(UnlikeRuns, shapeLikeness(coarser) + LikenessMargin)
         && !(likeness(coarser) > 1.0 && sideBySide(finer)))
         return true;
     if (likeness(finer) <= likeness(coarser) + LikenessMargin)

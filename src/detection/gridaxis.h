@@ -95,6 +95,10 @@ private:
     {
         return size_t(count) < m_profileLikeness.size() ? m_profileLikeness[size_t(count)] : 1.0;
     }
+    [[nodiscard]] double shapeLikeness(int count) const
+    {
+        return size_t(count) < m_shapeLikeness.size() ? m_shapeLikeness[size_t(count)] : 1.0;
+    }
 
     const AxisProfile &m_profile;
     SeamEvidence m_seams;
@@ -103,6 +107,7 @@ private:
     double m_contrast;
     std::vector<double> m_profileLikeness;
     std::vector<double> m_spreadLikeness; // of the runs of the lines' spread alone
+    std::vector<double> m_shapeLikeness; // of the runs' shapes, each cell's over its mean
     int m_cameraCount;
     std::vector<bool> m_sideBySide; // by count
 };

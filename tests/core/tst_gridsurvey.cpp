@@ -163,6 +163,13 @@ void TestGridSurvey::rightOrUnsure_data()
         QTest::addRow("survey seed %u, outclassed", seed) << surveySample(seed).recipe << true;
     for (quint32 seed : {254u, 4631u, 5515u})
         QTest::addRow("survey seed %u, not outclassed", seed) << surveySample(seed).recipe << false;
+    // Sheets with empty cells whose figures' head, body and legs, drawn apart, make a finer count of rows:
+    // the coarser rows' runs differ in strength only, and their shapes say the finer count cuts them into
+    // parts. Where the runs are as alike as their shapes (different photographs, narrow figures), the
+    // shapes do not overrule them.
+    for (quint32 seed : {13766u, 13774u, 14476u, 6423u, 7866u})
+        QTest::addRow("survey seed %u, shapes of runs", seed) << surveySample(seed).recipe << true;
+    QTest::addRow("survey seed 15198, shapes of runs") << surveySample(15198).recipe << false;
     // Thumbnails of 8 x 8 different photographs at a camera's 4 x 4 size: their rows are surely 8, so the
     // picture is no camera's burst, and its columns are not helped towards 4.
     QTest::addRow("survey seed 2999, a camera's size") << surveySample(2999).recipe << false;

@@ -1,16 +1,19 @@
 #include "windowtesting.h"
 
 #include "main_window/simplestatusbar.h"
+#include "resources/uifont.h"
 #include "viewer/cellview.h"
 #include "viewer/thumbnailview.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void thumbnailFillsItsBoxAsItIsResized();
     void controlGeometry_data();
     void controlGeometry();
+    void textFonts_data();
+    void textFonts();
     void cellViewKeepsItsBoxUntilTheFirstCell();
     void focusOrder();
     void screenReaderNames_data();
@@ -176,6 +181,45 @@ void TestMainWindow::controlGeometry()
     QFETCH(QRect, pixels);
     const auto window = showWindow();
     QCOMPARE(window->findChild<QWidget *>(name)->geometry(), pixels);
+}
+
+void TestMainWindow::textFonts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("bold");
+    for (const char *name : {"Frame1", "frmAllImage", "Frame2", "Frame3", "Frame5", "labelMaxNum", "Label1",
+             "Label2", "Label3", "btnVersion", "textInterval", "TextTate", "TextYoko", "StatusBar1"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << 9.0 << false;
+    for (const char *name : {"labelPicNum", "labelFileNum"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << 11.25 << true;
+}
+
+// Every text of the window in its Japanese font, as the face that font finds; the application's own font,
+// which Qt's tool tips, menus and dialogs take, left as it was.
+void TestMainWindow::textFonts()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, bold);
+    const QFont applicationFont = QApplication::font();
+    const auto window = showWindow();
+    QCOMPARE(QApplication::font(), applicationFont);
+    QCOMPARE(QToolTip::font(), applicationFont);
+
+    const QFont font = window->findChild<QWidget *>(name)->font();
+    QCOMPARE(font.families(), uifont::japanese(pointSize).families());
+    QCOMPARE(font.pointSizeF(), pointSize);
+    QCOMPARE(font.bold(), bold);
+    QFont wanted(uifont::japaneseFamilies());
+    wanted.setPointSizeF(pointSize);
+    wanted.setBold(bold);
+    const QFontInfo face(font);
+    QVERIFY2(uifont::japaneseFamilies().contains(face.family()), qPrintable(face.family()));
+    QCOMPARE(face.family(), QFontInfo(wanted).family());
+    QCOMPARE(face.styleName(), QFontInfo(wanted).styleName());
+    QCOMPARE(face.pixelSize(), QFontInfo(wanted).pixelSize());
+    QCOMPARE(face.weight(), bold ? QFont::Bold : QFont::Normal);
 }
 
 void TestMainWindow::cellViewKeepsItsBoxUntilTheFirstCell()
