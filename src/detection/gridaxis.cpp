@@ -55,6 +55,8 @@ constexpr double BeyondChance = 1.2;
 // Seams that peak across nearly every line, this much more than lines between them, are a grid's however
 // unlike its cells: unrelated pictures side by side.
 constexpr double PeaksBeyondChance = 2.0;
+// Seams seen beyond chance, whatever the likeness of their cells, peak at least this much.
+constexpr double SeenPeaks = 0.5;
 // Two cells that look this unlike are no sure grid: their single seam may be a horizon.
 constexpr double UnlikeHalves = 1.2;
 // Cells at least this long say whether they look alike.
@@ -318,13 +320,22 @@ bool GridAxis::nothingNear(const Counts &counts) const
     for (int count = 2; count <= m_maxCount; ++count) {
         // Weighed as the count is, and as seen against the lines between its seams, seen alike.
         const double weakest = counts[size_t(count)].weakest;
+        const double seen = weakestOf(counts[size_t(count)].seams);
+        const double between = weakestBetween(count);
         const double peaks = weakestPeaks(count);
+        const double peaksBetween = weakestBetween(count, SeamEvidence::Signs::Peaks);
         // A count that nearly passes is near whatever chance gives between its seams.
         if (weakest >= NearMiss)
             return false;
-        if ((weakest >= NoGridScore
-                && weakestOf(counts[size_t(count)].seams) >= BeyondChance * weakestBetween(count))
-            || peaks >= std::max(1.0, PeaksBeyondChance * weakestBetween(count, SeamEvidence::Signs::Peaks)))
+        if ((weakest >= NoGridScore && seen >= BeyondChance * between)
+            || peaks >= std::max(1.0, PeaksBeyondChance * peaksBetween))
+            return false;
+        // Seams that stand out as seen and peak beyond chance, in cells that look unlike though not so unlike
+        // as to be no grid at all: a soft sky's frames whose exposures differ, a figure moving across them.
+        // (A figure's plain ground gives its own parts' lines as much.)
+        if (weakest > 0 && m_seams.typicalJump() >= SideBySideJump
+            && seen >= std::max(NoGridScore, BeyondChance * between)
+            && peaks >= std::max(SeenPeaks, PeaksBeyondChance * peaksBetween))
             return false;
     }
     for (int count = 2; count <= m_maxCount; ++count) {

@@ -163,6 +163,14 @@ void TestGridSurvey::rightOrUnsure_data()
         QTest::addRow("survey seed %u, outclassed", seed) << surveySample(seed).recipe << true;
     for (quint32 seed : {254u, 4631u, 5515u})
         QTest::addRow("survey seed %u, not outclassed", seed) << surveySample(seed).recipe << false;
+    // Soft skies whose frames' exposures differ and a figure moves across them: their seams as seen stand
+    // out and peak beyond chance though the cells look unlike, so one column is not sure. Not in cells
+    // unlike enough to be no grid, nor below a floor of peaks: the parts of figures in a strip of one row
+    // (4928, 12568, 10197, 1756); nor on a plain ground (13500).
+    for (quint32 seed : {9335u, 8135u, 15263u})
+        QTest::addRow("survey seed %u, seams seen in a soft sky", seed) << surveySample(seed).recipe << false;
+    for (quint32 seed : {4928u, 12568u, 10197u, 1756u, 13500u})
+        QTest::addRow("survey seed %u, one row sure", seed) << surveySample(seed).recipe << true;
     // Sheets with empty cells whose figures' head, body and legs, drawn apart, make a finer count of rows:
     // the coarser rows' runs differ in strength only, and their shapes say the finer count cuts them into
     // parts. Where the runs are as alike as their shapes (different photographs, narrow figures), the
