@@ -178,6 +178,8 @@ void TestGridSurvey::rightOrUnsure_data()
     for (quint32 seed : {13766u, 13774u, 14476u, 6423u, 7866u})
         QTest::addRow("survey seed %u, shapes of runs", seed) << surveySample(seed).recipe << true;
     QTest::addRow("survey seed 15198, shapes of runs") << surveySample(15198).recipe << false;
+    // Nor does a finer count nearly passing take their place where its cells look less alike (11926).
+    QTest::addRow("survey seed 11926, parts of figures") << surveySample(11926).recipe << false;
     // Thumbnails of 8 x 8 different photographs at a camera's 4 x 4 size: their rows are surely 8, so the
     // picture is no camera's burst, and its columns are not helped towards 4.
     QTest::addRow("survey seed 2999, a camera's size") << surveySample(2999).recipe << false;

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 using picturememory::HugePage;
 using picturememory::LargeBlock;
 
@@ -36,6 +41,17 @@ qint64 mappingField(const void *address, const QByteArray &field)
     }
     return -1;
 }
+
+#ifdef Q_OS_LINUX
+// Whether the page that holds `address` is mapped, asked without allocating anything: mincore() fails on a
+// page that is not.
+bool isMapped(const void *address)
+{
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void *>(std::uintptr_t(address) / page * page), 1, &resident) == 0;
+}
+#endif
 
 } // namespace
 
@@ -93,15 +109,20 @@ void TestPictureMemory::largeBlockIsInHugePages()
     const std::size_t size = LargeBlock + HugePage / 2;
     void *const block = picturememory::allocate(size);
     QVERIFY(block);
+    const auto *const bytes = static_cast<const char *>(block);
+    // What was mapped beyond the block to place it on a boundary is given back at once (asked before
+    // anything else is allocated, which could be mapped there).
+    QVERIFY(!isMapped(bytes + size));
     QCOMPARE(mappingField(block, "THPeligible"), 1);
     std::memset(block, 1, size);
     const qint64 residentKiB = mappingField(block, "Rss");
     QVERIFY2(residentKiB >= 0 && residentKiB <= qint64(size / 1024) + 4, QByteArray::number(residentKiB));
     picturememory::release(block, size);
-    // Given back whole: nothing stays mapped of what was mapped for it, the block or what lay after it.
-    const auto *const bytes = static_cast<const char *>(block);
-    for (const char *at : {bytes, bytes + size - 1, bytes + size})
-        QCOMPARE(mappingField(at, "Size"), -1);
+    // Given back whole, its first page and its last.
+    const bool firstMapped = isMapped(bytes);
+    const bool lastMapped = isMapped(bytes + size - 1);
+    QVERIFY(!firstMapped);
+    QVERIFY(!lastMapped);
 #else
     QSKIP("huge pages are asked for on Linux only");
 #endif
