@@ -68,8 +68,9 @@ private:
     [[nodiscard]] bool plausible(const Counts &counts, int count) const;
     // Whether the cells of the finer count, which nests the coarser, are parts of the coarser one's
     // frames: the run of content along the axis repeats at the coarser pitch and not at the finer one (a
-    // frame's top beside its bottom, a sprite's head, body and legs as three rows); or the finer cells
-    // look less alike and their own seams are fainter than the coarser ones'. A loop repeated across the
+    // frame's top beside its bottom, a sprite's head, body and legs as three rows), or so does its shape
+    // where the coarser cells are partly empty; or the finer cells look less alike and their own seams
+    // are fainter than the coarser ones'. A loop repeated across the
     // sheet looks more alike at the coarser pitch, but its every seam is as clear.
     [[nodiscard]] bool cutsIntoParts(const Counts &counts, int coarser, int finer) const;
     // Whether another count comes close to the chosen one: one whose seams are not among the chosen ones,
@@ -80,7 +81,8 @@ private:
     // more alike, and no such count with seams of some evidence looks more alike still.
     [[nodiscard]] bool outclassed(const Counts &counts, int chosen, int other) const;
     // Whether no count comes near passing beyond what chance gives between its seams, nor shows seams
-    // that peak across every line, nor halfway with cells that look alike; and both halves of the axis
+    // that peak across every line, nor seams that stand out as seen and peak beyond chance in cells not
+    // too unlike for a grid, nor halfway with cells that look alike; and both halves of the axis
     // hold content that could have shown a seam. (Shifted by a few pixels, any smooth picture looks
     // alike: small cells say nothing so.) And the picture must change enough from one place to another
     // for a seam between two frames to show: in a soft sky every seam is faint.
