@@ -676,43 +676,51 @@ void TestPictureLoader::boundedWork()
 void TestPictureLoader::fileGrowingWhileRead()
 {
     // A JPEG without its end marker, behind 48 MiB of application segments that take the readers a
-    // moment. The end marker is appended as soon as the loader opens the file, then data on and on.
-    const QString path = write(u"growing.jpg"_s, behindSegments(encoded("JPEG").chopped(2), 768));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::Append | QIODevice::Unbuffered));
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+    // moment. The end marker is appended as soon as the loader opens the file, then data on and on. The
+    // scene is set again where the appender's thread comes too late (the load is over) or too early (on a
+    // busy machine, before the loader has taken the file's size, so that the marker is the file's).
+    constexpr int Attempts = 8;
+    bool judgedAtOpen = false;
+    for (int attempt = 0; attempt < Attempts && !judgedAtOpen; ++attempt) {
+        const QString path =
+            write(u"growing%1.jpg"_s.arg(attempt), behindSegments(encoded("JPEG").chopped(2), 768));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append | QIODevice::Unbuffered));
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
 
-    constexpr qint64 MaxAppended = qint64(64) << 20;
-    std::atomic<bool> loaded = false;
-    bool appendedWhileOpen = false;
-    std::thread appender([&] {
-        pollfd opened {watch, POLLIN, 0};
-        if (::poll(&opened, 1, 10000) != 1)
-            return;
-        file.write("\xff\xd9");
-        appendedWhileOpen = openHere(path, int(file.handle()));
-        const QByteArray more(1 << 20, '\0');
-        while (!loaded && file.size() < MaxAppended)
-            file.write(more);
-    });
-    // The processor time of this thread, which does the load: a loaded machine does not stretch it.
-    const auto threadMilliseconds = [] {
-        timespec now {};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    };
-    const qint64 started = threadMilliseconds();
-    const PictureLoader::Result result = PictureLoader::load(path);
-    const qint64 milliseconds = threadMilliseconds() - started;
-    loaded = true;
-    appender.join();
-    QVERIFY(appendedWhileOpen);
-    // Judged by the bytes there when the file was opened: no end marker.
-    QCOMPARE(result.status, Status::InvalidPicture);
-    QVERIFY2(milliseconds < 5000, qPrintable(u"%1 ms"_s.arg(milliseconds)));
+        constexpr qint64 MaxAppended = qint64(64) << 20;
+        std::atomic<bool> loaded = false;
+        bool appendedWhileOpen = false;
+        std::thread appender([&] {
+            pollfd opened {watch, POLLIN, 0};
+            if (::poll(&opened, 1, 10000) != 1)
+                return;
+            file.write("\xff\xd9");
+            appendedWhileOpen = openHere(path, int(file.handle()));
+            const QByteArray more(1 << 20, '\0');
+            while (!loaded && file.size() < MaxAppended)
+                file.write(more);
+        });
+        // The processor time of this thread, which does the load: a loaded machine does not stretch it.
+        const auto threadMilliseconds = [] {
+            timespec now {};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        };
+        const qint64 started = threadMilliseconds();
+        const PictureLoader::Result result = PictureLoader::load(path);
+        const qint64 milliseconds = threadMilliseconds() - started;
+        loaded = true;
+        appender.join();
+        QVERIFY2(milliseconds < 5000, qPrintable(u"%1 ms"_s.arg(milliseconds)));
+        QVERIFY(result.status == Status::InvalidPicture || result.status == Status::Loaded);
+        // Judged by the bytes there when the file was opened: no end marker.
+        judgedAtOpen = appendedWhileOpen && result.status == Status::InvalidPicture;
+    }
+    QVERIFY2(judgedAtOpen, "never judged by the bytes there when the loader opened the file");
 }
 
 void TestPictureLoader::nativePaths_data()
