@@ -56,7 +56,7 @@ void TestStepsWhileReading::heldStepsShowTheirCellEarly()
     QFETCH(QString, counter);
     QFETCH(int, cell);
     const bool foreseen = !input.startsWith(u"thumbnail");
-    const QString path = gridpicture::save(m_dir, u"steps.jpg"_s, gridpicture::burst(4, 4, {1500, 1000}), 95);
+    const QString path = gridpicture::save(m_dir, u"steps.jpg"_s, gridpicture::burst(4, 4, {2000, 1500}), 95);
     bool early = false;
     for (int attempt = 0; attempt < 5 && !early; ++attempt) {
         const auto window = showWindow();
