@@ -272,12 +272,9 @@ bool GridAxis::plausible(const Counts &counts, int count) const
     return true;
 }
 
-bool GridAxis::outclassed(const Counts &counts, int chosen, int other) const
+bool GridAxis::looksMostAlike(const Counts &counts, int chosen) const
 {
-    if (likeness(other) < likeness(chosen) + OutclassedMargin)
-        return false;
-    // No count sharing none of the chosen one's seams may look more alike with a seam of some evidence:
-    // narrow figures on a plain ground find gutters at many counts, the frames' own count among them.
+    // Narrow figures on a plain ground find gutters at many counts, the frames' own count among them.
     for (int count = 2; count <= m_maxCount; ++count) {
         if (!nests(std::min(count, chosen), std::max(count, chosen)) && likeness(count) < likeness(chosen)
             && counts[size_t(count)].weakest >= AlikeRival)
@@ -289,6 +286,7 @@ bool GridAxis::outclassed(const Counts &counts, int chosen, int other) const
 bool GridAxis::rivalled(const Counts &counts, int chosen) const
 {
     const CountEvidence &best = counts[size_t(chosen)];
+    const bool mostAlike = looksMostAlike(counts, chosen);
     for (int count = 2; count <= m_maxCount; ++count) {
         const CountEvidence &other = counts[size_t(count)];
         if (count == chosen)
@@ -303,8 +301,9 @@ bool GridAxis::rivalled(const Counts &counts, int chosen) const
         // A grid that passes and shares no seam is a rival when its weakest seam is not far weaker,
         // however few its seams: more seams add more strength, fewer but clearer ones are as good.
         if (!nesting) {
-            if (!outclassed(counts, chosen, count) && other.weakest >= RivalShare * best.weakest
-                && plausible(counts, count))
+            // Outclassed: the chosen cells look much more alike, and no other such count looks more alike.
+            const bool outclassed = mostAlike && likeness(count) >= likeness(chosen) + OutclassedMargin;
+            if (!outclassed && other.weakest >= RivalShare * best.weakest && plausible(counts, count))
                 return true;
         } else if (other.strength >= RivalShare * best.strength && count > chosen
             && (!cutsIntoParts(counts, chosen, count) || likeness(count) <= likeness(chosen))

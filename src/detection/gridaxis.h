@@ -77,9 +77,10 @@ private:
     // with half its weakest seam, unless outclassed; or a finer one, not cutting its cells in parts, that
     // passes or nearly passes with half its strength.
     [[nodiscard]] bool rivalled(const Counts &counts, int chosen) const;
-    // Whether the chosen count clearly beats another that shares none of its seams: its cells look much
-    // more alike, and no such count with seams of some evidence looks more alike still.
-    [[nodiscard]] bool outclassed(const Counts &counts, int chosen, int other) const;
+    // Whether no count sharing none of the chosen one's seams, with seams of some evidence, looks more
+    // alike than it: then a count sharing none of its seams whose cells look much less alike is
+    // outclassed, no rival.
+    [[nodiscard]] bool looksMostAlike(const Counts &counts, int chosen) const;
     // Whether no count comes near passing beyond what chance gives between its seams, nor shows seams
     // that peak across every line, nor seams that stand out as seen and peak beyond chance in cells not
     // too unlike for a grid, nor halfway with cells that look alike; and both halves of the axis
